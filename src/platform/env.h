@@ -1,0 +1,170 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace marlwick {
+
+// What an open asks for.
+enum class Access { kRead, kWrite, kReadWrite };
+
+// What an open denies to every other open of the same file while it is held.
+enum class Share { kDenyNone, kDenyRead, kDenyWrite, kDenyReadWrite };
+
+// What an open does when the file is there or missing.
+enum class Disposition {
+  kOpenExisting,  // fail when missing
+  kOpenAlways,    // create when missing
+  kCreateAlways,  // create when missing, truncate to zero when present
+};
+
+struct FileAttributes {
+  bool directory = false;
+  bool hidden = false;
+  bool system = false;
+  bool read_only = false;
+  uint64_t size = 0;
+  int64_t modified_unix = 0;  // seconds since 1970, UTC
+};
+
+// A directory entry as a search returns it.
+struct DirEntry {
+  std::string name;        // as the file system stores it
+  std::string short_name;  // its 8.3 form
+  FileAttributes attributes;
+};
+
+// Which entries a search admits beyond ordinary files (read-only files are ordinary).
+struct SearchFilter {
+  bool hidden = false;
+  bool system = false;
+  bool directories = false;
+};
+
+// The local wall clock, broken down, with the zone's bias (UTC = local + bias minutes).
+struct LocalTime {
+  int year = 1970;
+  int month = 1;    // 1 to 12
+  int day = 1;      // 1 to 31
+  int weekday = 4;  // 0 = Sunday
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int microsecond = 0;
+  int bias_minutes = 0;
+  bool bias_known = true;  // false when the system could not tell the zone
+};
+
+// An open file. Closed by Close() or by destruction; positions are byte offsets from 0.
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to n bytes at offset; fewer at the end of the file, none beyond it.
+  virtual Status ReadAt(uint64_t offset, size_t n, std::string* out) = 0;
+  virtual Status WriteAt(uint64_t offset, std::string_view data) = 0;
+  // Writes at the end of the file as it is at the moment of the call.
+  virtual Status Append(std::string_view data) = 0;
+  virtual Status Size(uint64_t* size) = 0;
+  virtual Status Truncate(uint64_t size) = 0;
+  virtual Status Sync() = 0;
+  virtual Status Close() = 0;
+};
+
+// The operating-system layer: the only door through which the engine reaches files, the
+// clock and the process. Paths are the board's Windows-style text; each implementation
+// says how it maps them.
+class Env {
+ public:
+  virtual ~Env() = default;
+
+  // The implementation for the operating system this program was built for.
+  static Env& Default();
+
+  virtual Status OpenFile(const std::string& path, Access access, Share share,
+                          Disposition disposition, std::unique_ptr<File>* file) = 0;
+  virtual Status GetAttributes(const std::string& path, FileAttributes* attributes) = 0;
+  // Lists the entries that the last component of `pattern` ("*" and "?" wildcards, matched
+  // without regard to case against the name or its short name) admits, in byte order of
+  // their names. A directory that does not exist gives an error.
+  virtual Status FindFiles(const std::string& pattern, const SearchFilter& filter,
+                           std::vector<DirEntry>* entries) = 0;
+  // The path with every component spelled as stored (long names, stored case).
+  virtual Status GetLongPath(const std::string& path, std::string* long_path) = 0;
+  // The path with every component replaced by its short name.
+  virtual Status GetShortPath(const std::string& path, std::string* short_path) = 0;
+  // The path in the operating system's own form, for handing to other programs.
+  virtual Status NativePath(const std::string& path, std::string* native) = 0;
+  // Copies over an existing target; fails while another program holds the target.
+  virtual Status CopyFile(const std::string& source, const std::string& target) = 0;
+  // Fails while another program holds the file.
+  virtual Status DeleteFile(const std::string& path) = 0;
+  // Puts the content of `source` in place of `target` so that at every moment the target
+  // is either entirely old or entirely new, then removes the source. Fails, leaving both
+  // as they were, while another program holds the target.
+  virtual Status ReplaceFile(const std::string& source, const std::string& target) = 0;
+  virtual Status CreateDirectory(const std::string& path) = 0;
+
+  virtual LocalTime Now() = 0;
+  virtual std::string TempDirectory() = 0;
+  // Creates a new empty file with a unique name in `directory` and returns its path.
+  virtual Status CreateUniqueTempFile(const std::string& directory, const std::string& prefix,
+                                      std::string* path) = 0;
+  // The running program's file name with its directory.
+  virtual std::string ExecutablePath() = 0;
+};
+
+// Forwards every call to another Env; derive from it to change one call (tests fail a chosen
+// call, set the clock).
+class EnvWrapper : public Env {
+ public:
+  explicit EnvWrapper(Env& target) : target_(target) {}
+  Env& target() const { return target_; }
+
+  Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
+                  std::unique_ptr<File>* file) override {
+    return target_.OpenFile(path, access, share, disposition, file);
+  }
+  Status GetAttributes(const std::string& path, FileAttributes* attributes) override {
+    return target_.GetAttributes(path, attributes);
+  }
+  Status FindFiles(const std::string& pattern, const SearchFilter& filter,
+                   std::vector<DirEntry>* entries) override {
+    return target_.FindFiles(pattern, filter, entries);
+  }
+  Status GetLongPath(const std::string& path, std::string* long_path) override {
+    return target_.GetLongPath(path, long_path);
+  }
+  Status GetShortPath(const std::string& path, std::string* short_path) override {
+    return target_.GetShortPath(path, short_path);
+  }
+  Status NativePath(const std::string& path, std::string* native) override {
+    return target_.NativePath(path, native);
+  }
+  Status CopyFile(const std::string& source, const std::string& target) override {
+    return target_.CopyFile(source, target);
+  }
+  Status DeleteFile(const std::string& path) override { return target_.DeleteFile(path); }
+  Status ReplaceFile(const std::string& source, const std::string& target) override {
+    return target_.ReplaceFile(source, target);
+  }
+  Status CreateDirectory(const std::string& path) override {
+    return target_.CreateDirectory(path);
+  }
+  LocalTime Now() override { return target_.Now(); }
+  std::string TempDirectory() override { return target_.TempDirectory(); }
+  Status CreateUniqueTempFile(const std::string& directory, const std::string& prefix,
+                              std::string* path) override {
+    return target_.CreateUniqueTempFile(directory, prefix, path);
+  }
+  std::string ExecutablePath() override { return target_.ExecutablePath(); }
+
+ private:
+  Env& target_;
+};
+
+}  // namespace marlwick

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace marlwick {
+
+// True when the name is its own 8.3 short name: 1 to 8 characters, optionally a dot and 1 to
+// 3 more, each an ASCII letter, a digit or one of $%'-_@~`!(){}^#&.
+bool IsShortName(std::string_view name);
+
+// The generated 8.3 alias of a long name: two characters of the cleaned base, "~", five
+// characters of a hash and the cleaned extension. `bumps` extra 0x01 bytes are appended to
+// the hash input; a directory uses them to separate colliding aliases.
+std::string ShortNameAlias(std::string_view name, int bumps);
+
+// Matches a search pattern with "*" and "?" against a name, ignoring ASCII letter case.
+// A pattern ending in ".*" also admits names without a dot, as "*.*" admits every name.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// True when the board can address the name: no backslash, no leading or trailing space, no
+// control character.
+bool IsAddressableName(std::string_view name);
+
+bool HasWildcards(std::string_view path);
+
+}  // namespace marlwick

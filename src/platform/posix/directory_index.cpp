@@ -1,0 +1,153 @@
+#include "platform/posix/directory_index.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <memory>
+#include <unordered_set>
+
+#include "platform/case_mapping.h"
+#include "platform/path_rules.h"
+
+namespace marlwick::posix {
+namespace {
+
+// A directory changed less than this long before its index was built may change again
+// without its timestamp moving; a miss in such an index reads the directory again.
+constexpr int64_t kTimestampSlackNs = 2'000'000'000;
+constexpr size_t kMaxCachedDirectories = 512;
+
+int64_t Nanoseconds(const timespec& ts) {
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+int64_t NowNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return Nanoseconds(ts);
+}
+
+}  // namespace
+
+std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& directory) {
+  Index index;
+  index.built_ns = NowNs();
+  struct stat st {};
+  if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  index.device = st.st_dev;
+  index.inode = st.st_ino;
+  index.modified_ns = Nanoseconds(st.st_mtim);
+  index.changed_ns = Nanoseconds(st.st_ctim);
+
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
+  if (!dir) return std::nullopt;
+  std::vector<std::string> names;
+  while (dirent* d = readdir(dir.get())) {
+    std::string name = d->d_name;
+    if (name == "." || name == "..") continue;
+    names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+
+  index.entries.reserve(names.size());
+  std::unordered_set<std::string> taken;
+  // Names that are their own short names keep them; they cannot be given another.
+  for (const std::string& name : names) {
+    if (IsShortName(name)) taken.insert(UpperCase(name));
+  }
+  for (std::string& name : names) {
+    Entry entry;
+    if (IsShortName(name)) {
+      entry.short_name = name;
+    } else {
+      int bumps = 0;
+      std::string alias = ShortNameAlias(name, bumps);
+      while (taken.count(alias) != 0) alias = ShortNameAlias(name, ++bumps);
+      taken.insert(alias);
+      entry.short_name = std::move(alias);
+    }
+    entry.name = std::move(name);
+    index.entries.push_back(std::move(entry));
+  }
+  for (size_t i = 0; i < index.entries.size(); ++i) {
+    const Entry& entry = index.entries[i];
+    index.by_name.emplace(entry.name, i);
+    index.by_upper_name.emplace(UpperCase(entry.name), i);
+    index.by_upper_alias.emplace(UpperCase(entry.short_name), i);
+  }
+  return index;
+}
+
+const DirectoryIndex::Index* DirectoryIndex::Current(const std::string& directory,
+                                                     bool force_if_recent) {
+  struct stat st {};
+  if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    indexes_.erase(directory);
+    return nullptr;
+  }
+  auto it = indexes_.find(directory);
+  bool fresh = it != indexes_.end() && it->second.device == st.st_dev &&
+               it->second.inode == st.st_ino &&
+               it->second.modified_ns == Nanoseconds(st.st_mtim) &&
+               it->second.changed_ns == Nanoseconds(st.st_ctim);
+  if (fresh && force_if_recent &&
+      it->second.built_ns - it->second.modified_ns < kTimestampSlackNs) {
+    fresh = false;
+  }
+  if (fresh) return &it->second;
+
+  std::optional<Index> built = Build(directory);
+  if (!built) {
+    indexes_.erase(directory);
+    return nullptr;
+  }
+  if (indexes_.size() >= kMaxCachedDirectories) indexes_.clear();
+  Index& slot = indexes_[directory];
+  slot = std::move(*built);
+  return &slot;
+}
+
+std::optional<std::string> DirectoryIndex::Lookup(const std::string& directory,
+                                                  const std::string& component) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (bool force : {false, true}) {
+    const Index* index = Current(directory, force);
+    if (index == nullptr) return std::nullopt;
+    if (auto it = index->by_name.find(component); it != index->by_name.end()) {
+      return index->entries[it->second].name;
+    }
+    std::string upper = UpperCase(component);
+    if (auto it = index->by_upper_name.find(upper); it != index->by_upper_name.end()) {
+      return index->entries[it->second].name;
+    }
+    if (auto it = index->by_upper_alias.find(upper); it != index->by_upper_alias.end()) {
+      return index->entries[it->second].name;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> DirectoryIndex::ShortName(const std::string& directory,
+                                                     const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (bool force : {false, true}) {
+    const Index* index = Current(directory, force);
+    if (index == nullptr) return std::nullopt;
+    if (auto it = index->by_name.find(name); it != index->by_name.end()) {
+      return index->entries[it->second].short_name;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<DirectoryIndex::Entry>> DirectoryIndex::Entries(
+    const std::string& directory) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Index* index = Current(directory, false);
+  if (index == nullptr) return std::nullopt;
+  return index->entries;
+}
+
+}  // namespace marlwick::posix

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace marlwick::posix {
+
+// Per-directory index of stored names and their short aliases, so that a board name (upper
+// case, perhaps an 8.3 alias) finds its file on a case-sensitive disk without reading the
+// whole directory each time. An index is renewed when its directory changes.
+class DirectoryIndex {
+ public:
+  struct Entry {
+    std::string name;
+    std::string short_name;
+  };
+
+  // The stored name that `component` denotes in `directory` (a POSIX path): the exact name,
+  // else the first in byte order that equals it without regard to case, else the one whose
+  // short name equals it without regard to case.
+  std::optional<std::string> Lookup(const std::string& directory, const std::string& component);
+  // The short name of an entry stored in `directory`.
+  std::optional<std::string> ShortName(const std::string& directory, const std::string& name);
+  // Every entry of the directory in byte order of names; nullopt when it cannot be read.
+  std::optional<std::vector<Entry>> Entries(const std::string& directory);
+
+ private:
+  struct Index {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t modified_ns = 0;
+    int64_t changed_ns = 0;
+    int64_t built_ns = 0;
+    std::vector<Entry> entries;  // byte order of names
+    std::unordered_map<std::string, size_t> by_name;         // exact name
+    std::unordered_map<std::string, size_t> by_upper_name;   // first in byte order wins
+    std::unordered_map<std::string, size_t> by_upper_alias;  // upper-cased short names
+  };
+
+  // Returns the current index of the directory, rebuilding it when the directory changed
+  // (or, with `force`, when it changed so recently that a timestamp could hide a change).
+  const Index* Current(const std::string& directory, bool force_if_recent);
+  static std::optional<Index> Build(const std::string& directory);
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, Index> indexes_;
+};
+
+}  // namespace marlwick::posix

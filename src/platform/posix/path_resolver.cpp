@@ -1,0 +1,102 @@
+#include "platform/posix/path_resolver.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/posix/posix_errors.h"
+
+namespace marlwick::posix {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool EntryExists(const std::string& native) {
+  struct stat st {};
+  return lstat(native.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string JoinPosix(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+Status ParseBoardPath(const std::string& path, BoardPath* parsed) {
+  *parsed = BoardPath();
+  size_t rest = 0;
+  if (path.empty() || path[0] == '\\') return PathNamesNothing(path);
+  if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') {
+    char drive = static_cast<char>(path[0] & ~0x20);
+    const char* mapped = std::getenv((std::string("MARLWICK_DRIVE_") + drive).c_str());
+    if (mapped == nullptr || *mapped == '\0') return PathNamesNothing(path);
+    parsed->root = mapped;
+    parsed->prefix = path.substr(0, 2);
+    rest = 2;
+  } else if (path[0] == '/') {
+    parsed->root = "/";
+    parsed->prefix = "/";
+    rest = 1;
+  }
+  size_t start = rest;
+  for (size_t i = rest; i <= path.size(); ++i) {
+    if (i == path.size() || IsSeparator(path[i])) {
+      if (i > start) parsed->components.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return Status::OK();
+}
+
+Status PathResolver::Resolve(const std::string& path, bool allow_missing_last, BoardPath* parsed,
+                             std::vector<std::string>* stored, std::string* native) {
+  Status s = ParseBoardPath(path, parsed);
+  if (!s.ok()) return s;
+  std::string current = parsed->root;
+  stored->clear();
+  for (size_t i = 0; i < parsed->components.size(); ++i) {
+    const std::string& component = parsed->components[i];
+    std::string candidate = JoinPosix(current, component);
+    std::string name = component;
+    if (!EntryExists(candidate)) {
+      std::optional<std::string> found =
+          index_.Lookup(current.empty() ? "." : current, component);
+      if (found) {
+        name = *found;
+      } else if (!(allow_missing_last && i + 1 == parsed->components.size())) {
+        return ErrnoError(ENOENT, path);
+      }
+    }
+    stored->push_back(name);
+    current = JoinPosix(current, name);
+  }
+  *native = current.empty() ? "." : current;
+  return Status::OK();
+}
+
+Status PathResolver::ResolveExisting(const std::string& path, std::string* native) {
+  BoardPath parsed;
+  std::vector<std::string> stored;
+  return Resolve(path, false, &parsed, &stored, native);
+}
+
+Status PathResolver::ResolveForCreate(const std::string& path, std::string* native) {
+  BoardPath parsed;
+  std::vector<std::string> stored;
+  Status s = Resolve(path, true, &parsed, &stored, native);
+  if (s.ok() && parsed.components.empty()) return ErrnoError(EISDIR, path);
+  return s;
+}
+
+Status PathResolver::StoredComponents(const std::string& path, BoardPath* parsed,
+                                      std::vector<std::string>* stored) {
+  std::string native;
+  return Resolve(path, false, parsed, stored, &native);
+}
+
+}  // namespace marlwick::posix

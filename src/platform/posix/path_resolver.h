@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/posix/directory_index.h"
+#include "platform/status.h"
+
+namespace marlwick::posix {
+
+// A board path taken apart: "X:\..." through MARLWICK_DRIVE_X, "/..." as a POSIX absolute
+// path, anything else relative to the current directory. "\..." and "\\..." name nothing.
+struct BoardPath {
+  std::string root;    // POSIX directory the components start from; "" for the current one
+  std::string prefix;  // the text that named the root ("C:", "/" or "")
+  std::vector<std::string> components;
+};
+
+Status ParseBoardPath(const std::string& path, BoardPath* parsed);
+
+// Finds the stored file for a board path, component by component, through the index.
+class PathResolver {
+ public:
+  explicit PathResolver(DirectoryIndex& index) : index_(index) {}
+
+  // Every component must exist; the result is the POSIX path of the stored file.
+  Status ResolveExisting(const std::string& path, std::string* native);
+  // Every component but the last must exist; a missing last component is kept as written,
+  // so that the file can be created under the board's name.
+  Status ResolveForCreate(const std::string& path, std::string* native);
+  // The stored names of the components, with the parsed root.
+  Status StoredComponents(const std::string& path, BoardPath* parsed,
+                          std::vector<std::string>* stored);
+
+  DirectoryIndex& index() { return index_; }
+
+ private:
+  Status Resolve(const std::string& path, bool allow_missing_last, BoardPath* parsed,
+                 std::vector<std::string>* stored, std::string* native);
+
+  DirectoryIndex& index_;
+};
+
+std::string JoinPosix(const std::string& directory, const std::string& name);
+
+}  // namespace marlwick::posix

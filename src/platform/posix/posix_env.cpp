@@ -1,0 +1,382 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/env.h"
+#include "platform/path_rules.h"
+#include "platform/posix/directory_index.h"
+#include "platform/posix/path_resolver.h"
+#include "platform/posix/posix_errors.h"
+#include "platform/posix/posix_file.h"
+
+namespace marlwick {
+namespace {
+
+using posix::ErrnoError;
+using posix::JoinPosix;
+
+std::string DirectoryOf(const std::string& native) {
+  size_t slash = native.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return native.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& native) {
+  size_t slash = native.rfind('/');
+  return slash == std::string::npos ? native : native.substr(slash + 1);
+}
+
+// A descriptor that closes itself.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+Status CopyDescriptor(int from, int to, const std::string& source, const std::string& target) {
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t got = read(from, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoError(errno, source);
+    }
+    if (got == 0) return Status::OK();
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return ErrnoError(errno, target);
+      }
+      done += put;
+    }
+  }
+}
+
+// Opens a source for copying: read-only under a shared lock, refused while another
+// program holds it exclusively.
+Status OpenSourceForCopy(const std::string& native, const std::string& display, Fd* fd) {
+  fd->reset(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd->get() < 0) return ErrnoError(errno, display);
+  struct stat st {};
+  if (fstat(fd->get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return ErrnoError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, display);
+  }
+  fcntl(fd->get(), F_SETFL, O_RDONLY);
+  if (flock(fd->get(), LOCK_SH | LOCK_NB) != 0) {
+    return errno == EWOULDBLOCK ? posix::SharingViolation(display) : ErrnoError(errno, display);
+  }
+  return Status::OK();
+}
+
+void SyncDirectory(const std::string& directory) {
+  Fd dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) fsync(dir.get());
+}
+
+class PosixEnv : public Env {
+ public:
+  PosixEnv() : resolver_(index_) {}
+
+  Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
+                  std::unique_ptr<File>* file) override {
+    std::string native;
+    Status s = disposition == Disposition::kOpenExisting
+                   ? resolver_.ResolveExisting(path, &native)
+                   : resolver_.ResolveForCreate(path, &native);
+    if (!s.ok()) return s;
+    return posix::OpenPosixFile(native, path, access, share, disposition, file);
+  }
+
+  Status GetAttributes(const std::string& path, FileAttributes* attributes) override {
+    std::string native;
+    Status s = resolver_.ResolveExisting(path, &native);
+    if (!s.ok()) return s;
+    return AttributesOf(native, path, attributes);
+  }
+
+  Status FindFiles(const std::string& pattern, const SearchFilter& filter,
+                   std::vector<DirEntry>* entries) override {
+    entries->clear();
+    posix::BoardPath parsed;
+    Status s = posix::ParseBoardPath(pattern, &parsed);
+    if (!s.ok()) return s;
+    if (parsed.components.empty()) return ErrnoError(ENOENT, pattern);
+    std::string mask = parsed.components.back();
+    size_t cut = pattern.find_last_of("\\/");
+    std::string directory = parsed.root.empty() ? "." : parsed.root;
+    if (cut != std::string::npos) {
+      s = resolver_.ResolveExisting(pattern.substr(0, cut + 1), &directory);
+      if (!s.ok()) return s;
+    }
+
+    std::optional<std::vector<posix::DirectoryIndex::Entry>> listed = index_.Entries(directory);
+    if (!listed) return ErrnoError(ENOENT, pattern);
+    for (auto& entry : *listed) {
+      if (!WildcardMatch(mask, entry.name) && !WildcardMatch(mask, entry.short_name)) continue;
+      DirEntry out;
+      if (!AttributesOf(JoinPosix(directory, entry.name), entry.name, &out.attributes).ok()) {
+        continue;  // vanished since the index was read
+      }
+      const FileAttributes& a = out.attributes;
+      if ((a.hidden && !filter.hidden) || (a.system && !filter.system) ||
+          (a.directory && !filter.directories)) {
+        continue;
+      }
+      out.name = std::move(entry.name);
+      out.short_name = std::move(entry.short_name);
+      entries->push_back(std::move(out));
+    }
+    return Status::OK();
+  }
+
+  Status GetLongPath(const std::string& path, std::string* long_path) override {
+    long_path->clear();
+    posix::BoardPath parsed;
+    std::vector<std::string> stored;
+    Status s = resolver_.StoredComponents(path, &parsed, &stored);
+    if (!s.ok()) return s;
+    char separator = parsed.prefix == "/" ? '/' : '\\';
+    std::string out = parsed.prefix == "/" ? "" : parsed.prefix;
+    for (const std::string& name : stored) out += separator + name;
+    if (stored.empty()) out += separator;
+    *long_path = out;
+    return Status::OK();
+  }
+
+  Status GetShortPath(const std::string& path, std::string* short_path) override {
+    short_path->clear();
+    posix::BoardPath parsed;
+    Status s = posix::ParseBoardPath(path, &parsed);
+    if (!s.ok()) return s;
+    // Walk the text itself so that the separators stay as given.
+    size_t pos = parsed.prefix.size() == 2 ? 2 : 0;
+    std::string out = path.substr(0, pos);
+    std::string current = parsed.root;
+    while (pos < path.size()) {
+      if (path[pos] == '\\' || path[pos] == '/') {
+        out += path[pos++];
+        continue;
+      }
+      size_t end = path.find_first_of("\\/", pos);
+      if (end == std::string::npos) end = path.size();
+      std::string component = path.substr(pos, end - pos);
+      std::string directory = current.empty() ? "." : current;
+      std::string stored = component;
+      if (component != "." && component != "..") {
+        struct stat st {};
+        if (lstat(JoinPosix(current, component).c_str(), &st) != 0) {
+          std::optional<std::string> found = index_.Lookup(directory, component);
+          if (!found) return ErrnoError(ENOENT, path);
+          stored = *found;
+        }
+        std::optional<std::string> alias = index_.ShortName(directory, stored);
+        if (!alias) return ErrnoError(ENOENT, path);
+        out += *alias;
+      } else {
+        out += component;
+      }
+      current = JoinPosix(current, stored);
+      pos = end;
+    }
+    *short_path = out;
+    return Status::OK();
+  }
+
+  Status NativePath(const std::string& path, std::string* native) override {
+    return resolver_.ResolveForCreate(path, native);
+  }
+
+  Status CopyFile(const std::string& source, const std::string& target) override {
+    std::string from, to;
+    Status s = resolver_.ResolveExisting(source, &from);
+    if (!s.ok()) return s;
+    s = resolver_.ResolveForCreate(target, &to);
+    if (!s.ok()) return s;
+    if (SameFile(from, to)) return ErrnoError(EINVAL, target);
+    Fd in;
+    s = OpenSourceForCopy(from, source, &in);
+    if (!s.ok()) return s;
+    Fd out(open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+    if (out.get() < 0) return ErrnoError(errno, target);
+    fcntl(out.get(), F_SETFL, O_WRONLY);
+    if (!posix::TryLockExclusive(out.get())) return posix::SharingViolation(target);
+    if (ftruncate(out.get(), 0) != 0) return ErrnoError(errno, target);
+    return CopyDescriptor(in.get(), out.get(), source, target);
+  }
+
+  Status DeleteFile(const std::string& path) override {
+    std::string native;
+    Status s = resolver_.ResolveExisting(path, &native);
+    if (!s.ok()) return s;
+    struct stat st {};
+    if (stat(native.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return ErrnoError(EISDIR, path);
+      // Like Windows, a file that another program holds open is not deleted.
+      Fd probe(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+      if (probe.get() >= 0 && S_ISREG(st.st_mode) && !posix::TryLockExclusive(probe.get())) {
+        return posix::SharingViolation(path);
+      }
+    }
+    if (unlink(native.c_str()) != 0) return ErrnoError(errno, path);
+    return Status::OK();
+  }
+
+  Status ReplaceFile(const std::string& source, const std::string& target) override {
+    std::string from, to;
+    Status s = resolver_.ResolveExisting(source, &from);
+    if (!s.ok()) return s;
+    s = resolver_.ResolveForCreate(target, &to);
+    if (!s.ok()) return s;
+    if (SameFile(from, to)) return ErrnoError(EINVAL, target);
+    Fd in;
+    s = OpenSourceForCopy(from, source, &in);
+    if (!s.ok()) return s;
+
+    // The new content is complete and on disk, under a hidden name beside the target,
+    // before the target is touched.
+    std::string staged = JoinPosix(DirectoryOf(to), "." + BaseNameOf(to) + ".XXXXXX");
+    Fd out(mkostemp(staged.data(), O_CLOEXEC));
+    if (out.get() < 0) return ErrnoError(errno, target);
+    auto discard = [&](Status failure) {
+      unlink(staged.c_str());
+      return failure;
+    };
+    s = CopyDescriptor(in.get(), out.get(), source, target);
+    if (!s.ok()) return discard(s);
+    if (fsync(out.get()) != 0) return discard(ErrnoError(errno, target));
+
+    Fd live(open(to.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (live.get() >= 0) {
+      struct stat st {};
+      if (fstat(live.get(), &st) == 0) {
+        fchmod(out.get(), st.st_mode & 07777);
+        if (fchown(out.get(), st.st_uid, st.st_gid) != 0) {
+          // Only the owner may be kept where permitted; the mode is kept regardless.
+        }
+      }
+      if (!posix::TryLockExclusive(live.get())) return discard(posix::SharingViolation(target));
+    } else {
+      mode_t mask = umask(0);
+      umask(mask);
+      fchmod(out.get(), 0666 & ~mask);
+    }
+    if (rename(staged.c_str(), to.c_str()) != 0) return discard(ErrnoError(errno, target));
+    SyncDirectory(DirectoryOf(to));
+    live.reset();
+    in.reset();
+    if (unlink(from.c_str()) != 0) return ErrnoError(errno, source);
+    return Status::OK();
+  }
+
+  Status CreateDirectory(const std::string& path) override {
+    std::string native;
+    Status s = resolver_.ResolveForCreate(path, &native);
+    if (!s.ok()) return s;
+    if (mkdir(native.c_str(), 0777) != 0) return ErrnoError(errno, path);
+    return Status::OK();
+  }
+
+  LocalTime Now() override {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    LocalTime now;
+    if (localtime_r(&ts.tv_sec, &local) == nullptr) {
+      now.bias_known = false;
+      return now;
+    }
+    now.year = local.tm_year + 1900;
+    now.month = local.tm_mon + 1;
+    now.day = local.tm_mday;
+    now.weekday = local.tm_wday;
+    now.hour = local.tm_hour;
+    now.minute = local.tm_min;
+    now.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+    now.microsecond = static_cast<int>(ts.tv_nsec / 1000);
+    now.bias_minutes = static_cast<int>(-local.tm_gmtoff / 60);
+    return now;
+  }
+
+  std::string TempDirectory() override {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  }
+
+  Status CreateUniqueTempFile(const std::string& directory, const std::string& prefix,
+                              std::string* path) override {
+    path->clear();
+    std::string native;
+    Status s = resolver_.ResolveExisting(directory, &native);
+    if (!s.ok()) return s;
+    std::string name_template = JoinPosix(native, prefix + "XXXXXX");
+    Fd fd(mkostemp(name_template.data(), O_CLOEXEC));
+    if (fd.get() < 0) return ErrnoError(errno, directory);
+    std::string name = BaseNameOf(name_template);
+    char separator = directory.find('\\') != std::string::npos ? '\\' : '/';
+    *path = directory;
+    if (path->empty() || (path->back() != '\\' && path->back() != '/')) *path += separator;
+    *path += name;
+    return Status::OK();
+  }
+
+  std::string ExecutablePath() override {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "marlwick";
+    return std::string(buffer, static_cast<size_t>(n));
+  }
+
+ private:
+  static bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+  }
+
+  static Status AttributesOf(const std::string& native, const std::string& display,
+                             FileAttributes* attributes) {
+    *attributes = FileAttributes();
+    struct stat st {};
+    bool followed = stat(native.c_str(), &st) == 0;
+    if (!followed && lstat(native.c_str(), &st) != 0) return ErrnoError(errno, display);
+    std::string name = BaseNameOf(native);
+    attributes->directory = followed && S_ISDIR(st.st_mode);
+    attributes->hidden = !name.empty() && name[0] == '.' && name != "." && name != "..";
+    attributes->system = !followed || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) ||
+                         !IsAddressableName(name);
+    attributes->read_only = followed && access(native.c_str(), W_OK) != 0;
+    attributes->size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    attributes->modified_unix = static_cast<int64_t>(st.st_mtim.tv_sec);
+    return Status::OK();
+  }
+
+  posix::DirectoryIndex index_;
+  posix::PathResolver resolver_;
+};
+
+}  // namespace
+
+Env& Env::Default() {
+  static PosixEnv* env = new PosixEnv();  // never destroyed: used until the process ends
+  return *env;
+}
+
+}  // namespace marlwick

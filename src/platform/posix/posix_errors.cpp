@@ -1,0 +1,22 @@
+#include "platform/posix/posix_errors.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace marlwick::posix {
+
+Status ErrnoError(int error_number, const std::string& path) {
+  std::string text = std::strerror(error_number);
+  if (!path.empty()) text += ": " + path;
+  return Status::Error(error_number, text);
+}
+
+Status SharingViolation(const std::string& path) {
+  return Status::Error(EWOULDBLOCK, "File is in use by another program: " + path);
+}
+
+Status PathNamesNothing(const std::string& path) {
+  return Status::Error(ENOENT, "Path not found on this system: " + path);
+}
+
+}  // namespace marlwick::posix

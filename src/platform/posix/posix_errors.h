@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "platform/status.h"
+
+namespace marlwick::posix {
+
+// The one place that turns POSIX failures into the layer's error values.
+Status ErrnoError(int error_number, const std::string& path);
+// An open refused because another program holds the file (a Windows sharing violation).
+Status SharingViolation(const std::string& path);
+// A board path that names nothing on this system (an unmapped drive, a "\" root).
+Status PathNamesNothing(const std::string& path);
+
+}  // namespace marlwick::posix

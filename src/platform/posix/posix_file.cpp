@@ -1,0 +1,140 @@
+#include "platform/posix/posix_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/posix_errors.h"
+
+namespace marlwick::posix {
+namespace {
+
+class PosixFile : public File {
+ public:
+  PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixFile() override { Close(); }
+
+  Status ReadAt(uint64_t offset, size_t n, std::string* out) override {
+    out->assign(n, '\0');
+    size_t done = 0;
+    while (done < n) {
+      ssize_t got = pread(fd_, out->data() + done, n - done, static_cast<off_t>(offset + done));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        out->resize(done);
+        return ErrnoError(errno, path_);
+      }
+      if (got == 0) break;
+      done += static_cast<size_t>(got);
+    }
+    out->resize(done);
+    return Status::OK();
+  }
+
+  Status WriteAt(uint64_t offset, std::string_view data) override {
+    size_t done = 0;
+    while (done < data.size()) {
+      ssize_t put =
+          pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return ErrnoError(errno, path_);
+      }
+      done += static_cast<size_t>(put);
+    }
+    return Status::OK();
+  }
+
+  Status Append(std::string_view data) override {
+    uint64_t size = 0;
+    Status s = Size(&size);
+    if (!s.ok()) return s;
+    return WriteAt(size, data);
+  }
+
+  Status Size(uint64_t* size) override {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) return ErrnoError(errno, path_);
+    *size = static_cast<uint64_t>(st.st_size);
+    return Status::OK();
+  }
+
+  Status Truncate(uint64_t size) override {
+    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return ErrnoError(errno, path_);
+    return Status::OK();
+  }
+
+  Status Sync() override {
+    if (fsync(fd_) != 0) return ErrnoError(errno, path_);
+    return Status::OK();
+  }
+
+  Status Close() override {
+    if (fd_ < 0) return Status::OK();
+    int rc = close(fd_);  // releases the flock with the last descriptor
+    fd_ = -1;
+    if (rc != 0 && errno != EINTR) return ErrnoError(errno, path_);
+    return Status::OK();
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+}  // namespace
+
+bool TryLockExclusive(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+Status OpenPosixFile(const std::string& native, const std::string& display_path, Access access,
+                     Share share, Disposition disposition, std::unique_ptr<File>* file) {
+  file->reset();
+  // O_NONBLOCK keeps a fifo from hanging the open; only regular files are accepted below.
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  switch (access) {
+    case Access::kRead: flags |= O_RDONLY; break;
+    case Access::kWrite: flags |= O_WRONLY; break;
+    case Access::kReadWrite: flags |= O_RDWR; break;
+  }
+  if (disposition != Disposition::kOpenExisting) flags |= O_CREAT;
+  // Truncation waits until the lock is held, so a file that another program holds is never
+  // emptied under it.
+  int fd;
+  do {
+    fd = open(native.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return ErrnoError(errno, display_path);
+
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    close(fd);
+    return ErrnoError(error, display_path);
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  int operation = (share == Share::kDenyNone ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  while (flock(fd, operation) != 0) {
+    if (errno == EINTR) continue;
+    int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) return SharingViolation(display_path);
+    return ErrnoError(error, display_path);
+  }
+  if (disposition == Disposition::kCreateAlways && ftruncate(fd, 0) != 0) {
+    int error = errno;
+    close(fd);
+    return ErrnoError(error, display_path);
+  }
+  *file = std::make_unique<PosixFile>(fd, display_path);
+  return Status::OK();
+}
+
+}  // namespace marlwick::posix

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/env.h"
+
+namespace marlwick::posix {
+
+// Opens a POSIX path with the layer's share rule: every open takes a flock without waiting,
+// exclusive when it denies others anything, shared otherwise; a lock that cannot be had
+// fails the open at once, like a sharing violation. `display_path` is the board path named
+// in errors.
+Status OpenPosixFile(const std::string& native, const std::string& display_path, Access access,
+                     Share share, Disposition disposition, std::unique_ptr<File>* file);
+
+// Takes an exclusive flock on an open descriptor without waiting.
+bool TryLockExclusive(int fd);
+
+}  // namespace marlwick::posix

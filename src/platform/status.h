@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace marlwick {
+
+// The outcome of an operating-system call: the system's own error number and its text,
+// with the operation and the path that failed. Each OS maps its codes in one place.
+class Status {
+ public:
+  Status() = default;
+
+  static Status OK() { return Status(); }
+  static Status Error(int code, std::string message) {
+    Status s;
+    s.code_ = code;
+    s.message_ = std::move(message);
+    s.failed_ = true;
+    return s;
+  }
+
+  bool ok() const { return !failed_; }
+  // The operating system's error number (0 when the layer failed without one).
+  int code() const { return code_; }
+  // The text written to the error log: the system's message, then the path.
+  const std::string& message() const { return message_; }
+
+ private:
+  bool failed_ = false;
+  int code_ = 0;
+  std::string message_;
+};
+
+}  // namespace marlwick
