@@ -10,8 +10,9 @@
 
 namespace marlwick {
 
-// What an open asks for.
-enum class Access { kRead, kWrite, kReadWrite };
+// What an open asks for. kAppend writes only, every write landing at the end of the file as
+// it is at that moment, also when other programs append between two writes.
+enum class Access { kRead, kWrite, kReadWrite, kAppend };
 
 // What an open denies to every other open of the same file while it is held.
 enum class Share { kDenyNone, kDenyRead, kDenyWrite, kDenyReadWrite };

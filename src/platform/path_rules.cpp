@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/case_mapping.h"
+#include "platform/text_encoding.h"
 
 namespace marlwick {
 namespace {

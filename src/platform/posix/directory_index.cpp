@@ -8,7 +8,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "platform/case_mapping.h"
+#include "platform/text_encoding.h"
 #include "platform/path_rules.h"
 
 namespace marlwick::posix {

@@ -14,7 +14,8 @@ namespace {
 
 class PosixFile : public File {
  public:
-  PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  PosixFile(int fd, std::string path, bool append_mode)
+      : fd_(fd), path_(std::move(path)), append_mode_(append_mode) {}
   ~PosixFile() override { Close(); }
 
   Status ReadAt(uint64_t offset, size_t n, std::string* out) override {
@@ -49,10 +50,21 @@ class PosixFile : public File {
   }
 
   Status Append(std::string_view data) override {
-    uint64_t size = 0;
-    Status s = Size(&size);
-    if (!s.ok()) return s;
-    return WriteAt(size, data);
+    if (!append_mode_) {
+      uint64_t size = 0;
+      Status s = Size(&size);
+      if (!s.ok()) return s;
+      return WriteAt(size, data);
+    }
+    for (size_t done = 0; done < data.size();) {
+      ssize_t put = write(fd_, data.data() + done, data.size() - done);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return ErrnoError(errno, path_);
+      }
+      done += static_cast<size_t>(put);
+    }
+    return Status::OK();
   }
 
   Status Size(uint64_t* size) override {
@@ -83,6 +95,7 @@ class PosixFile : public File {
  private:
   int fd_;
   std::string path_;
+  bool append_mode_;
 };
 
 }  // namespace
@@ -103,6 +116,7 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
     case Access::kRead: flags |= O_RDONLY; break;
     case Access::kWrite: flags |= O_WRONLY; break;
     case Access::kReadWrite: flags |= O_RDWR; break;
+    case Access::kAppend: flags |= O_WRONLY | O_APPEND; break;
   }
   if (disposition != Disposition::kOpenExisting) flags |= O_CREAT;
   // Truncation waits until the lock is held, so a file that another program holds is never
@@ -133,7 +147,7 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
     close(fd);
     return ErrnoError(error, display_path);
   }
-  *file = std::make_unique<PosixFile>(fd, display_path);
+  *file = std::make_unique<PosixFile>(fd, display_path, access == Access::kAppend);
   return Status::OK();
 }
 

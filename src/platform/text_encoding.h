@@ -10,4 +10,8 @@ namespace marlwick {
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 
+// The longest prefix of `text`, at most `width` bytes, that ends on a character boundary.
+// On POSIX a UTF-8 sequence is never split; other bytes count one each.
+size_t CharacterCut(std::string_view text, size_t width);
+
 }  // namespace marlwick

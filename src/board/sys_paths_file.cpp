@@ -1,0 +1,91 @@
+#include "board/sys_paths_file.h"
+
+#include <array>
+#include <memory>
+
+#include "board/record_layout.h"
+#include "common/board_paths.h"
+#include "common/file_helpers.h"
+#include "common/trap.h"
+
+namespace marlwick {
+namespace {
+
+constexpr char kSysPathsName[] = "SYSPATHS.CFG";
+
+constexpr std::array<FieldSpec, 10> kSysPathsFields = {{
+    {"HomePath", 0, 40, FieldKind::kText},
+    {"Path1", 40, 40, FieldKind::kText},
+    {"DataPath", 80, 40, FieldKind::kText},
+    {"Path3", 120, 40, FieldKind::kText},
+    {"TextPath", 160, 40, FieldKind::kText},
+    {"Path5", 200, 40, FieldKind::kText},
+    {"TempPath", 240, 40, FieldKind::kText},
+    {"FileDbPath", 280, 40, FieldKind::kText},
+    {"Path8", 320, 40, FieldKind::kText},
+    {"ScratchPath", 360, 40, FieldKind::kText},
+}};
+static_assert(FieldsTile(kSysPathsFields, kSysPathsRecordSize));
+
+std::array<std::string SysPathsRecord::*, 10> kMembers = {
+    &SysPathsRecord::HomePath, &SysPathsRecord::Path1,      &SysPathsRecord::DataPath,
+    &SysPathsRecord::Path3,    &SysPathsRecord::TextPath,   &SysPathsRecord::Path5,
+    &SysPathsRecord::TempPath, &SysPathsRecord::FileDbPath, &SysPathsRecord::Path8,
+    &SysPathsRecord::ScratchPath};
+
+// The fields are kept as stored, trailing spaces included: the path rule trims on use.
+std::string RawField(std::string_view image, const FieldSpec& field) {
+  std::string raw =
+      field.offset < image.size() ? std::string(image.substr(field.offset, field.width)) : "";
+  raw.resize(field.width, ' ');
+  return raw;
+}
+
+}  // namespace
+
+SysPathsRecord DecodeSysPaths(std::string_view image) {
+  SysPathsRecord record;
+  for (size_t i = 0; i < kSysPathsFields.size(); ++i) {
+    record.*kMembers[i] = RawField(image, kSysPathsFields[i]);
+  }
+  return record;
+}
+
+std::string EncodeSysPaths(const SysPathsRecord& record) {
+  std::string image(kSysPathsRecordSize, ' ');
+  for (size_t i = 0; i < kSysPathsFields.size(); ++i) {
+    SetTextField(image, kSysPathsFields[i], record.*kMembers[i]);
+  }
+  return image;
+}
+
+SysPathsRecord GetSysPathsCfg(RunContext& context, bool from_current_directory, bool& failed) {
+  SysPathsRecord result;
+  bool completed = false;
+  TrapAndLog(context, "GetSysPathsCfg", "modHOLT", [&] {
+    std::string path = from_current_directory
+                           ? std::string(kSysPathsName)
+                           : BoardFilePath(context.SysPaths.HomePath, kSysPathsName);
+    std::unique_ptr<File> file;
+    Status opened = context.env.OpenFile(path, Access::kRead, Share::kDenyNone,
+                                         Disposition::kOpenExisting, &file);
+    ThrowIfFailed(opened);
+    std::string image;
+    Status read = file->ReadAt(0, kSysPathsRecordSize, &image);
+    ThrowIfFailed(read);
+    // A short file reads as far as it goes; the rest stays blank.
+    result = DecodeSysPaths(image);
+    completed = true;
+  });
+  failed = !completed;
+  return result;
+}
+
+bool LoadSysPaths(RunContext& context) {
+  if (!FileExists(context.env, kSysPathsName)) return false;
+  bool failed = false;
+  context.SysPaths = GetSysPathsCfg(context, true, failed);
+  return true;
+}
+
+}  // namespace marlwick

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "common/run_context.h"
+#include "common/sys_paths.h"
+
+namespace marlwick {
+
+inline constexpr size_t kSysPathsRecordSize = 400;
+
+SysPathsRecord DecodeSysPaths(std::string_view image);
+std::string EncodeSysPaths(const SysPathsRecord& record);
+
+// Reads SYSPATHS.CFG: from the current directory when `from_current_directory`, otherwise
+// from the loaded HomePath. A failure is logged, sets `failed` and gives a blank record.
+SysPathsRecord GetSysPathsCfg(RunContext& context, bool from_current_directory, bool& failed);
+
+// Loads SysPaths from SYSPATHS.CFG in the current directory. False when the file is missing:
+// the program must then end at once, silently.
+bool LoadSysPaths(RunContext& context);
+
+}  // namespace marlwick

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "platform/env.h"
+
+namespace marlwick {
+
+// File helpers over the operating-system layer. Each trims spaces from its path arguments,
+// traps its own failures without logging, and returns the failure result named below.
+
+// A file (not a directory) by that name exists; hidden, system and read-only files count.
+// A path with "*" or "?" (or `force_search`) searches for an ordinary file instead.
+// False on failure.
+bool FileExists(Env& env, const std::string& path, bool force_search = false);
+
+// A directory by that name exists; a pattern admits ordinary files and directories alike.
+bool DirExists(Env& env, const std::string& path, bool force_search = false);
+
+// Creates the file empty (truncating it when `overwrite`); true also when it existed and was
+// left alone, false when creating failed.
+bool CreateEmptyFile(Env& env, const std::string& path, bool overwrite = true);
+
+// Deletes the file, or every ordinary file a pattern matches (hidden and system files stay).
+// True when nothing failed, also when nothing matched.
+bool DeleteFileIfExists(Env& env, const std::string& path);
+
+// Puts the source in place of the target (replaced safely: never half written), then deletes
+// the source. False when the source is missing or a step failed.
+bool MoveFile(Env& env, const std::string& source, const std::string& target);
+
+// The whole file, opened exclusively: "" when it is missing, empty or held by another
+// program.
+std::string ReadFileText(Env& env, const std::string& path);
+
+// The part after the last "\" or "/", trimmed; "" when the path ends in a separator.
+std::string GetFileNameFromPath(const std::string& path);
+
+// Every component as stored (long names, stored case); "" when one is missing.
+std::string GetLongPath(Env& env, const std::string& path);
+
+// Every component replaced by its 8.3 short name, separators kept; "" when one is missing.
+std::string GetShortPath(Env& env, const std::string& path);
+
+// Whether another program holds the file in a way that excludes an open with `mode` ("READ",
+// "WRITE" or, for anything else, "READ WRITE"). False for a missing file; true when the
+// probe itself fails.
+bool IsFileLocked(Env& env, const std::string& path, const std::string& mode = "");
+
+}  // namespace marlwick

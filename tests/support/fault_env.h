@@ -1,0 +1,72 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/env.h"
+
+namespace marlwick::testing_support {
+
+// The layer calls a test can make fail. File-level operations are failed on the files that
+// OpenFile hands out.
+enum class Op {
+  kOpenFile, kGetAttributes, kFindFiles, kGetLongPath, kGetShortPath, kNativePath, kCopyFile,
+  kDeleteFile, kReplaceFile, kCreateDirectory, kCreateUniqueTempFile,
+  kRead, kWrite, kAppend, kSize, kTruncate, kSync, kClose,
+};
+
+// Forwards to a real layer, failing chosen calls with a chosen error (this is also how tests
+// show permission failures: tests may run as root, which ignores file modes), and reading
+// the clock from the test when it has set one.
+class FaultEnv : public EnvWrapper {
+ public:
+  explicit FaultEnv(Env& target) : EnvWrapper(target) {}
+
+  // Fails calls of `op` whose path contains `path_part` ("" for any path): the first `skip`
+  // matching calls pass, then `times` calls fail (-1: every one) with `error`.
+  void Fail(Op op, const std::string& path_part, Status error, int skip = 0, int times = -1);
+  void ClearFailures() { rules_.clear(); }
+  // Permission denied, as the system reports it.
+  static Status Denied();
+
+  void SetNow(const LocalTime& now) { now_ = now; }
+  void UseRealClock() { now_.reset(); }
+  void SetExecutablePath(const std::string& path) { executable_ = path; }
+
+  // Consulted by the wrappers: the error for this call, if it is to fail.
+  std::optional<Status> Check(Op op, const std::string& path);
+
+  Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
+                  std::unique_ptr<File>* file) override;
+  Status GetAttributes(const std::string& path, FileAttributes* attributes) override;
+  Status FindFiles(const std::string& pattern, const SearchFilter& filter,
+                   std::vector<DirEntry>* entries) override;
+  Status GetLongPath(const std::string& path, std::string* long_path) override;
+  Status GetShortPath(const std::string& path, std::string* short_path) override;
+  Status NativePath(const std::string& path, std::string* native) override;
+  Status CopyFile(const std::string& source, const std::string& target) override;
+  Status DeleteFile(const std::string& path) override;
+  Status ReplaceFile(const std::string& source, const std::string& target) override;
+  Status CreateDirectory(const std::string& path) override;
+  Status CreateUniqueTempFile(const std::string& directory, const std::string& prefix,
+                              std::string* path) override;
+  LocalTime Now() override { return now_ ? *now_ : EnvWrapper::Now(); }
+  std::string ExecutablePath() override {
+    return executable_.empty() ? EnvWrapper::ExecutablePath() : executable_;
+  }
+
+ private:
+  struct Rule {
+    Op op;
+    std::string path_part;
+    Status error;
+    int skip;
+    int times;
+  };
+  std::vector<Rule> rules_;
+  std::optional<LocalTime> now_;
+  std::string executable_;
+};
+
+}  // namespace marlwick::testing_support
