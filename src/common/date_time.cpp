@@ -1,0 +1,69 @@
+#include "common/date_time.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+namespace marlwick {
+namespace {
+
+// The arithmetic of these functions is 32-bit: a step that leaves the range fails the way
+// the caller's trap expects.
+int32_t Checked(int64_t value) {
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+    throw std::overflow_error("Overflow");
+  }
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+int32_t DayNumber(int32_t month, int32_t day, int32_t year) {
+  int32_t m = Checked((static_cast<int64_t>(month) + 9) % 12);
+  int32_t y = Checked(static_cast<int64_t>(year) - m / 10);
+  int32_t days = Checked(365LL * y);
+  days = Checked(static_cast<int64_t>(days) + y / 4);
+  days = Checked(static_cast<int64_t>(days) - y / 100);
+  days = Checked(static_cast<int64_t>(days) + y / 400);
+  days = Checked(static_cast<int64_t>(days) + (306 * m + 5) / 10);
+  days = Checked(static_cast<int64_t>(days) + day);
+  return Checked(static_cast<int64_t>(days) - 1);
+}
+
+int32_t GetUnixTime(Env& env, int32_t offset) {
+  LocalTime now = env.Now();
+  int32_t days = Checked(static_cast<int64_t>(DayNumber(now.month, now.day, now.year)) -
+                         DayNumber(1, 1, 1970));
+  int32_t day_seconds = Checked(static_cast<int64_t>(days) * 86400);
+  double seconds_of_day =
+      now.hour * 3600.0 + now.minute * 60.0 + now.second + now.microsecond / 1e6;
+  double stamp = seconds_of_day + day_seconds - (offset / 100.0) * 60.0 * 60.0;
+  // nearbyint rounds an exact half to the even neighbour in the default rounding mode.
+  return Checked(static_cast<int64_t>(std::nearbyint(stamp)));
+}
+
+std::string GetTimeZoneOffset(Env& env) {
+  LocalTime now = env.Now();
+  if (!now.bias_known) return "";
+  int bias = now.bias_minutes;
+  int magnitude = bias < 0 ? -bias : bias;
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%02d%02d", bias > 0 ? '-' : '+', magnitude / 60 % 100,
+                magnitude % 60);
+  return text;
+}
+
+const char* WeekdayName(int weekday) {
+  static constexpr const char* kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  return weekday >= 0 && weekday < 7 ? kNames[weekday] : "???";
+}
+
+const char* MonthName(int month) {
+  static constexpr const char* kNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return month >= 1 && month <= 12 ? kNames[month - 1] : "???";
+}
+
+}  // namespace marlwick

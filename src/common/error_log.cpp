@@ -1,0 +1,47 @@
+#include "common/error_log.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "common/date_time.h"
+#include "common/file_helpers.h"
+#include "common/text.h"
+
+namespace marlwick {
+
+std::string ProgramName(Env& env) {
+  std::string name = GetFileNameFromPath(env.ExecutablePath());
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return Trim(name);
+}
+
+std::string FormatErrorLine(const LocalTime& time, std::string_view program,
+                            std::string_view procedure, std::string_view version,
+                            std::string_view module, std::string_view description) {
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%s %04d-%02d-%02d %02d:%02d:%02d", WeekdayName(time.weekday),
+                time.year, time.month, time.day, time.hour, time.minute, time.second);
+  std::string line = stamp;
+  line += " " + Trim(program) + " v" + std::string(version) + "  " + Trim(module) + " " +
+          Trim(procedure) + " - " + Trim(description);
+  return line;
+}
+
+void LogError(Env& env, std::string_view procedure, std::string_view version,
+              std::string_view module, std::string_view description, std::string_view log_file) {
+  std::string path = Trim(log_file);
+  if (path.empty()) path = "BRDERROR.LOG";
+  std::string line = FormatErrorLine(env.Now(), ProgramName(env), procedure, version, module,
+                                     description) +
+                     kCrLf;
+  std::unique_ptr<File> file;
+  if (!env.OpenFile(path, Access::kAppend, Share::kDenyNone, Disposition::kOpenAlways, &file)
+           .ok()) {
+    return;  // the line is lost; nothing else can report it
+  }
+  file->Append(line);
+  file->Close();
+}
+
+}  // namespace marlwick

@@ -1,0 +1,136 @@
+#include "common/file_helpers.h"
+
+#include <memory>
+
+#include "common/text.h"
+#include "platform/path_rules.h"
+#include "platform/text_encoding.h"
+
+namespace marlwick {
+namespace {
+
+// The directory part of a path as written, separator included ("" when there is none).
+std::string DirectoryPart(const std::string& path) {
+  size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? "" : path.substr(0, cut + 1);
+}
+
+bool AnyMatch(Env& env, const std::string& pattern, const SearchFilter& filter) {
+  std::vector<DirEntry> entries;
+  return env.FindFiles(pattern, filter, &entries).ok() && !entries.empty();
+}
+
+bool StartsWithDriveRoot(const std::string& path) {
+  return path.size() >= 3 && path[1] == ':' && path[2] == '\\' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+}  // namespace
+
+bool FileExists(Env& env, const std::string& path, bool force_search) {
+  std::string p = Trim(path);
+  if (p.empty()) return false;
+  if (!HasWildcards(p) && !force_search) {
+    FileAttributes attributes;
+    return env.GetAttributes(p, &attributes).ok() && !attributes.directory;
+  }
+  return AnyMatch(env, p, SearchFilter{});
+}
+
+bool DirExists(Env& env, const std::string& path, bool force_search) {
+  std::string p = Trim(path);
+  if (p.empty()) return false;
+  if (!HasWildcards(p) && !force_search) {
+    FileAttributes attributes;
+    return env.GetAttributes(p, &attributes).ok() && attributes.directory;
+  }
+  SearchFilter filter;
+  filter.directories = true;
+  return AnyMatch(env, p, filter);
+}
+
+bool CreateEmptyFile(Env& env, const std::string& path, bool overwrite) {
+  std::string p = Trim(path);
+  if (FileExists(env, p) && !overwrite) return true;
+  // Exclusive, so that a file another program has open is never emptied under it.
+  std::unique_ptr<File> file;
+  if (!env.OpenFile(p, Access::kWrite, Share::kDenyReadWrite, Disposition::kCreateAlways, &file)
+           .ok()) {
+    return false;
+  }
+  return file->Close().ok();
+}
+
+bool DeleteFileIfExists(Env& env, const std::string& path) {
+  std::string p = Trim(path);
+  if (!FileExists(env, p)) return true;
+  if (!HasWildcards(p)) return env.DeleteFile(p).ok();
+  std::vector<DirEntry> entries;
+  if (!env.FindFiles(p, SearchFilter{}, &entries).ok()) return false;
+  std::string directory = DirectoryPart(p);
+  for (const DirEntry& entry : entries) {
+    if (!env.DeleteFile(directory + entry.name).ok()) return false;
+  }
+  return true;
+}
+
+bool MoveFile(Env& env, const std::string& source, const std::string& target) {
+  std::string from = Trim(source);
+  if (!FileExists(env, from)) return false;
+  return env.ReplaceFile(from, Trim(target)).ok();
+}
+
+std::string ReadFileText(Env& env, const std::string& path) {
+  std::string p = Trim(path);
+  FileAttributes attributes;
+  if (p.empty() || !env.GetAttributes(p, &attributes).ok() || attributes.directory) return "";
+  std::unique_ptr<File> file;
+  if (!env.OpenFile(p, Access::kRead, Share::kDenyReadWrite, Disposition::kOpenExisting, &file)
+           .ok()) {
+    return "";
+  }
+  std::string text;
+  if (!file->ReadAt(0, attributes.size, &text).ok()) return "";
+  return text;
+}
+
+std::string GetFileNameFromPath(const std::string& path) {
+  std::string p = Trim(path);
+  size_t cut = p.find_last_of("\\/");
+  if (cut == std::string::npos) return p;
+  return Trim(p.substr(cut + 1));
+}
+
+std::string GetLongPath(Env& env, const std::string& path) {
+  std::string p = Trim(path);
+  if (!StartsWithDriveRoot(p) && (p.empty() || p[0] != '/')) return "";
+  std::string long_path;
+  if (!env.GetLongPath(p, &long_path).ok()) return "";
+  return long_path;
+}
+
+std::string GetShortPath(Env& env, const std::string& path) {
+  std::string short_path;
+  if (!env.GetShortPath(Trim(path), &short_path).ok()) return "";
+  return short_path;
+}
+
+bool IsFileLocked(Env& env, const std::string& path, const std::string& mode) {
+  std::string how = UpperCase(Trim(mode));
+  std::string p = Trim(path);
+  if (!FileExists(env, p)) return false;
+  Access access = Access::kReadWrite;
+  Share share = Share::kDenyReadWrite;
+  if (how == "READ") {
+    access = Access::kRead;
+    share = Share::kDenyRead;
+  } else if (how == "WRITE") {
+    access = Access::kWrite;
+    share = Share::kDenyWrite;
+  }
+  std::unique_ptr<File> file;
+  if (!env.OpenFile(p, access, share, Disposition::kOpenExisting, &file).ok()) return true;
+  return !file->Close().ok();
+}
+
+}  // namespace marlwick

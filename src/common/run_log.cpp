@@ -1,0 +1,61 @@
+#include "common/run_log.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "common/board_paths.h"
+#include "common/date_time.h"
+#include "common/file_helpers.h"
+#include "common/text.h"
+#include "common/trap.h"
+#include "platform/text_encoding.h"
+
+namespace marlwick {
+namespace {
+
+constexpr char kRule[] =
+    "-------------------------------------------------------------------------------";
+
+std::string Header(Env& env) {
+  LocalTime now = env.Now();
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%s %s %02d, %04d %02d:%02d:%02d", WeekdayName(now.weekday),
+                MonthName(now.month), now.day, now.year, now.hour, now.minute, now.second);
+  std::string header = std::string("Marlwick Log - ") + stamp + " " + GetTimeZoneOffset(env) +
+                       kCrLf;
+  header += std::string(kRule) + kCrLf;
+  header += std::string("          Filename      Database   Description") + kCrLf;
+  header += std::string(kRule) + kCrLf;
+  return header;
+}
+
+}  // namespace
+
+void MarlwickLog(RunContext& context, const std::string& file_name, const std::string& db_name,
+                 const std::string& description, bool added) {
+  TrapAndLog(context, "MarlwickLog", "modMarlwick", [&] {
+    Env& env = context.env;
+    std::string path = BoardFilePath(context.SysPaths.HomePath, kRunLogName);
+    if (!FileExists(env, path)) {
+      std::unique_ptr<File> file;
+      ThrowIfFailed(
+          env.OpenFile(path, Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways, &file));
+      ThrowIfFailed(file->WriteAt(0, Header(env)));
+      ThrowIfFailed(file->Close());
+    }
+    std::string name = UpperCase(PadString(Trim(file_name), 12, " ", "PAD_RIGHT"));
+    std::string database = UpperCase(PadString(Trim(db_name), 8, " ", "PAD_RIGHT"));
+    std::string text = Trim(description);
+    if (Trim(name).empty() && Trim(database).empty() && text.empty()) return;
+
+    std::string line = std::string(added ? "Added..:  " : "Removed:  ") + name + "  " + database +
+                       " - " + text + kCrLf;
+    std::unique_ptr<File> file;
+    ThrowIfFailed(
+        env.OpenFile(path, Access::kAppend, Share::kDenyNone, Disposition::kOpenAlways, &file));
+    ThrowIfFailed(file->Append(line));
+    ThrowIfFailed(file->Close());
+  });
+}
+
+}  // namespace marlwick
