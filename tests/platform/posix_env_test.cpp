@@ -1,0 +1,305 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "platform/env.h"
+#include "platform/path_rules.h"
+#include "support/temp_dir.h"
+
+namespace marlwick {
+namespace {
+
+using testing_support::Exists;
+using testing_support::ReadBytes;
+using testing_support::ScopedEnvVar;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+class PosixEnvTest : public ::testing::Test {
+ protected:
+  PosixEnvTest() : drive_("MARLWICK_DRIVE_C", dir_.path()) {}
+
+  std::string Read(const std::string& board_path) {
+    std::unique_ptr<File> file;
+    Status s = env_.OpenFile(board_path, Access::kRead, Share::kDenyNone,
+                             Disposition::kOpenExisting, &file);
+    if (!s.ok()) return "<" + s.message() + ">";
+    std::string out;
+    file->ReadAt(0, 1 << 20, &out);
+    return out;
+  }
+
+  Status Open(const std::string& path, Share share, std::unique_ptr<File>* file,
+              Access access = Access::kRead) {
+    return env_.OpenFile(path, access, share, Disposition::kOpenExisting, file);
+  }
+
+  TempDir dir_;
+  ScopedEnvVar drive_;
+  Env& env_ = Env::Default();
+};
+
+TEST_F(PosixEnvTest, BoardPathsMapThroughTheDriveVariable) {
+  WriteBytes(dir_.Sub("bbs/Files/game.zip"), "zip");
+  for (const char* path : {"C:\\BBS\\FILES\\GAME.ZIP", "c:/bbs/files/game.zip",
+                           "C:\\BBS\\\\FILES\\GAME.ZIP", "C:BBS\\FILES\\GAME.ZIP"}) {
+    EXPECT_EQ(Read(path), "zip") << path;
+  }
+  EXPECT_EQ(Read(dir_.Sub("BBS/FILES/GAME.ZIP")), "zip");  // POSIX absolute, resolved too
+}
+
+TEST_F(PosixEnvTest, PathsThatNameNothing) {
+  WriteBytes(dir_.Sub("x.txt"), "x");
+  for (const char* path : {"D:\\x.txt", "\\x.txt", "\\\\server\\share\\x.txt", ""}) {
+    std::unique_ptr<File> file;
+    EXPECT_FALSE(env_.OpenFile(path, Access::kWrite, Share::kDenyNone, Disposition::kOpenAlways,
+                               &file)
+                     .ok())
+        << path;
+  }
+  EXPECT_FALSE(Exists("/x.txt"));
+}
+
+TEST_F(PosixEnvTest, CreatedFilesTakeTheBoardNameInAnExistingDirectory) {
+  std::filesystem::create_directories(dir_.Sub("Data"));
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(env_.OpenFile("C:\\DATA\\DBSEQ.DAT", Access::kWrite, Share::kDenyNone,
+                            Disposition::kOpenAlways, &file)
+                  .ok());
+  EXPECT_TRUE(Exists(dir_.Sub("Data/DBSEQ.DAT")));
+  EXPECT_FALSE(env_.OpenFile("C:\\MISSING\\X.DAT", Access::kWrite, Share::kDenyNone,
+                             Disposition::kOpenAlways, &file)
+                   .ok());
+}
+
+TEST_F(PosixEnvTest, ExactNameWinsThenFirstInByteOrder) {
+  WriteBytes(dir_.Sub("README.TXT"), "upper");
+  WriteBytes(dir_.Sub("readme.txt"), "lower");
+  WriteBytes(dir_.Sub("Readme.Txt"), "mixed");
+  EXPECT_EQ(Read("C:\\readme.txt"), "lower");
+  EXPECT_EQ(Read("C:\\Readme.Txt"), "mixed");
+  EXPECT_EQ(Read("C:\\README.txt"), "upper");  // "README.TXT" sorts first
+  EXPECT_EQ(Read("C:\\rEADME.TXT"), "upper");
+}
+
+TEST_F(PosixEnvTest, AliasesResolveAndCollisionsAreBumped) {
+  std::string long_name = "My Holiday Photos.zip";
+  std::string alias = ShortNameAlias(long_name, 0);
+  WriteBytes(dir_.Sub(long_name), "photos");
+  EXPECT_EQ(Read("C:\\" + alias), "photos");
+  EXPECT_EQ(Read("C:\\" + alias.substr(0, 3) + std::string("zzzzz.zip")).front(), '<');
+
+  // A file whose own 8.3 name is the long name's alias keeps it; the long name moves on.
+  WriteBytes(dir_.Sub(alias), "squatter");
+  std::string bumped = ShortNameAlias(long_name, 1);
+  EXPECT_EQ(Read("C:\\" + alias), "squatter");
+  EXPECT_EQ(Read("C:\\" + bumped), "photos");
+  std::string short_path;
+  ASSERT_TRUE(env_.GetShortPath("C:\\" + long_name, &short_path).ok());
+  EXPECT_EQ(short_path, "C:\\" + bumped);
+}
+
+TEST_F(PosixEnvTest, TwoLongNamesWithOneAliasFirstInByteOrderKeepsIt) {
+  // Find two names that share an alias; the hash space is small enough for a quick search.
+  std::map<std::string, std::string> seen;
+  std::string first, second;
+  for (int i = 0; first.empty(); ++i) {
+    std::string name = "ab " + std::to_string(i) + ".txt";
+    auto [it, inserted] = seen.emplace(ShortNameAlias(name, 0), name);
+    if (!inserted) {
+      first = std::min(it->second, name);
+      second = std::max(it->second, name);
+    }
+  }
+  WriteBytes(dir_.Sub(second), "second");
+  WriteBytes(dir_.Sub(first), "first");
+  EXPECT_EQ(Read("C:\\" + ShortNameAlias(first, 0)), "first");
+  EXPECT_EQ(Read("C:\\" + ShortNameAlias(second, 1)), "second");
+}
+
+TEST_F(PosixEnvTest, LookupSeesChangesToTheDirectory) {
+  WriteBytes(dir_.Sub("one.zip"), "1");
+  EXPECT_EQ(Read("C:\\ONE.ZIP"), "1");
+  std::filesystem::rename(dir_.Sub("one.zip"), dir_.Sub("Two.zip"));
+  EXPECT_EQ(Read("C:\\ONE.ZIP").front(), '<');
+  EXPECT_EQ(Read("C:\\TWO.ZIP"), "1");
+  WriteBytes(dir_.Sub("three.zip"), "3");
+  EXPECT_EQ(Read("C:\\THREE.ZIP"), "3");
+}
+
+TEST_F(PosixEnvTest, AttributesFollowTheRules) {
+  WriteBytes(dir_.Sub("plain.txt"), "12345");
+  WriteBytes(dir_.Sub(".hidden"), "");
+  WriteBytes(dir_.Sub("trailing "), "");
+  std::filesystem::create_directories(dir_.Sub("sub"));
+  mkfifo(dir_.Sub("pipe").c_str(), 0600);
+  std::filesystem::create_symlink(dir_.Sub("plain.txt"), dir_.Sub("link.txt"));
+  std::filesystem::create_symlink(dir_.Sub("gone"), dir_.Sub("dangling"));
+
+  struct Case {
+    const char* name;
+    bool directory, hidden, system;
+    uint64_t size;
+  } cases[] = {
+      {"plain.txt", false, false, false, 5}, {".hidden", false, true, false, 0},
+      {"trailing ", false, false, true, 0},  {"sub", true, false, false, 0},
+      {"pipe", false, false, true, 0},       {"link.txt", false, false, false, 5},
+      {"dangling", false, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    FileAttributes a;
+    ASSERT_TRUE(env_.GetAttributes(dir_.Sub(c.name), &a).ok()) << c.name;
+    EXPECT_EQ(a.directory, c.directory) << c.name;
+    EXPECT_EQ(a.hidden, c.hidden) << c.name;
+    EXPECT_EQ(a.system, c.system) << c.name;
+    EXPECT_EQ(a.size, c.size) << c.name;
+  }
+}
+
+TEST_F(PosixEnvTest, FindFilesFiltersAndSorts) {
+  for (const char* name : {"b.zip", "A.ZIP", "c.txt", ".h.zip", "My Long Name.zip"}) {
+    WriteBytes(dir_.Sub(name), "");
+  }
+  std::filesystem::create_directories(dir_.Sub("d.zip"));
+  mkfifo(dir_.Sub("f.zip").c_str(), 0600);
+
+  auto names = [&](const std::string& pattern, SearchFilter filter) {
+    std::vector<DirEntry> entries;
+    EXPECT_TRUE(env_.FindFiles(pattern, filter, &entries).ok());
+    std::string out;
+    for (const DirEntry& e : entries) out += e.name + "|";
+    return out;
+  };
+  EXPECT_EQ(names("C:\\*.ZIP", {}), "A.ZIP|My Long Name.zip|b.zip|");
+  EXPECT_EQ(names("C:\\*.ZIP", {true, true, true}), ".h.zip|A.ZIP|My Long Name.zip|b.zip|d.zip|f.zip|");
+  EXPECT_EQ(names("C:\\MY~*.ZIP", {}), "My Long Name.zip|");  // short names match too
+  std::vector<DirEntry> entries;
+  EXPECT_FALSE(env_.FindFiles("C:\\NOPE\\*.*", {}, &entries).ok());
+}
+
+TEST_F(PosixEnvTest, LongAndShortPaths) {
+  WriteBytes(dir_.Sub("Board Files/Game Collection.zip"), "");
+  std::string short_dir = ShortNameAlias("Board Files", 0);
+  std::string short_file = ShortNameAlias("Game Collection.zip", 0);
+  std::string out;
+  ASSERT_TRUE(env_.GetShortPath("C:\\board files/GAME COLLECTION.ZIP", &out).ok());
+  EXPECT_EQ(out, "C:\\" + short_dir + "/" + short_file);
+  ASSERT_TRUE(env_.GetLongPath("C:\\" + short_dir + "\\" + short_file, &out).ok());
+  EXPECT_EQ(out, "C:\\Board Files\\Game Collection.zip");
+  EXPECT_FALSE(env_.GetShortPath("C:\\board files\\missing.zip", &out).ok());
+}
+
+TEST_F(PosixEnvTest, SharedOpensCoexistAndExclusiveOpensRefuse) {
+  WriteBytes(dir_.Sub("f.dat"), "x");
+  std::unique_ptr<File> a, b, c;
+  ASSERT_TRUE(Open("C:\\F.DAT", Share::kDenyNone, &a).ok());
+  EXPECT_TRUE(Open("C:\\F.DAT", Share::kDenyNone, &b).ok());
+  EXPECT_FALSE(Open("C:\\F.DAT", Share::kDenyReadWrite, &c).ok());
+  a.reset();
+  b.reset();
+  ASSERT_TRUE(Open("C:\\F.DAT", Share::kDenyReadWrite, &c).ok());
+  EXPECT_FALSE(Open("C:\\F.DAT", Share::kDenyNone, &a).ok());
+}
+
+TEST_F(PosixEnvTest, TruncatingOpenLeavesAHeldFileAlone) {
+  WriteBytes(dir_.Sub("held.dat"), "precious");
+  std::unique_ptr<File> holder, other;
+  ASSERT_TRUE(Open("C:\\HELD.DAT", Share::kDenyReadWrite, &holder).ok());
+  EXPECT_FALSE(env_.OpenFile("C:\\HELD.DAT", Access::kWrite, Share::kDenyNone,
+                             Disposition::kCreateAlways, &other)
+                   .ok());
+  EXPECT_EQ(ReadBytes(dir_.Sub("held.dat")), "precious");
+}
+
+TEST_F(PosixEnvTest, ReplaceFileSwapsWholeContentAndKeepsTheMode) {
+  WriteBytes(dir_.Sub("live.dat"), "old content");
+  chmod(dir_.Sub("live.dat").c_str(), 0640);
+  WriteBytes(dir_.Sub("work.dat"), "new");
+  ASSERT_TRUE(env_.ReplaceFile("C:\\WORK.DAT", "C:\\LIVE.DAT").ok());
+  EXPECT_EQ(ReadBytes(dir_.Sub("live.dat")), "new");
+  EXPECT_FALSE(Exists(dir_.Sub("work.dat")));
+  struct stat st {};
+  stat(dir_.Sub("live.dat").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // Nothing is left beside the target.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(PosixEnvTest, ReplaceFileRefusesAHeldTargetAndTheSameFile) {
+  WriteBytes(dir_.Sub("live.dat"), "old");
+  WriteBytes(dir_.Sub("work.dat"), "new");
+  {
+    std::unique_ptr<File> holder;
+    ASSERT_TRUE(Open("C:\\LIVE.DAT", Share::kDenyNone, &holder).ok());
+    EXPECT_FALSE(env_.ReplaceFile("C:\\WORK.DAT", "C:\\LIVE.DAT").ok());
+    EXPECT_EQ(ReadBytes(dir_.Sub("live.dat")), "old");
+    EXPECT_EQ(ReadBytes(dir_.Sub("work.dat")), "new");
+  }
+  EXPECT_FALSE(env_.ReplaceFile("C:\\LIVE.DAT", "c:\\live.dat").ok());
+  EXPECT_EQ(ReadBytes(dir_.Sub("live.dat")), "old");
+}
+
+TEST_F(PosixEnvTest, DeleteAndCopyRespectHolders) {
+  WriteBytes(dir_.Sub("a.dat"), "a");
+  WriteBytes(dir_.Sub("b.dat"), "b");
+  std::unique_ptr<File> holder;
+  ASSERT_TRUE(Open("C:\\B.DAT", Share::kDenyNone, &holder).ok());
+  EXPECT_FALSE(env_.DeleteFile("C:\\B.DAT").ok());
+  EXPECT_FALSE(env_.CopyFile("C:\\A.DAT", "C:\\B.DAT").ok());
+  EXPECT_EQ(ReadBytes(dir_.Sub("b.dat")), "b");
+  holder.reset();
+  EXPECT_TRUE(env_.CopyFile("C:\\A.DAT", "C:\\B.DAT").ok());
+  EXPECT_EQ(ReadBytes(dir_.Sub("b.dat")), "a");
+  EXPECT_TRUE(env_.DeleteFile("C:\\B.DAT").ok());
+  EXPECT_FALSE(Exists(dir_.Sub("b.dat")));
+}
+
+TEST_F(PosixEnvTest, LockHeldByAnotherProcessIsSeen) {
+  WriteBytes(dir_.Sub("shared.dat"), "x");
+  int to_child[2], to_parent[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(to_parent), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int fd = open(dir_.Sub("shared.dat").c_str(), O_RDONLY);
+    flock(fd, LOCK_SH);
+    char byte = 'h';
+    (void)!write(to_parent[1], &byte, 1);
+    (void)!read(to_child[0], &byte, 1);
+    _exit(0);
+  }
+  char byte;
+  ASSERT_EQ(read(to_parent[0], &byte, 1), 1);
+  std::unique_ptr<File> file;
+  EXPECT_FALSE(Open("C:\\SHARED.DAT", Share::kDenyReadWrite, &file).ok());
+  EXPECT_TRUE(Open("C:\\SHARED.DAT", Share::kDenyNone, &file).ok());
+  file.reset();
+  (void)!write(to_child[1], &byte, 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(Open("C:\\SHARED.DAT", Share::kDenyReadWrite, &file).ok());
+  for (int fd : {to_child[0], to_child[1], to_parent[0], to_parent[1]}) close(fd);
+}
+
+TEST_F(PosixEnvTest, UniqueTempFilesAreNewAndEmpty) {
+  std::string a, b;
+  ASSERT_TRUE(env_.CreateUniqueTempFile("C:\\", "mw", &a).ok());
+  ASSERT_TRUE(env_.CreateUniqueTempFile("C:\\", "mw", &b).ok());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.substr(0, 5), "C:\\mw");
+  EXPECT_EQ(Read(a), "");
+}
+
+}  // namespace
+}  // namespace marlwick
