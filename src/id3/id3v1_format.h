@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace marlwick {
+
+// ID3v1.1: the last 128 bytes of the file.
+inline constexpr size_t kId3v1TagSize = 128;
+inline constexpr std::string_view kId3v1Marker = "TAG";
+inline constexpr size_t kId3v1TitleWidth = 30;
+inline constexpr size_t kId3v1ArtistWidth = 30;
+inline constexpr size_t kId3v1AlbumWidth = 30;
+inline constexpr size_t kId3v1YearWidth = 4;
+inline constexpr size_t kId3v1CommentWidth = 28;
+static_assert(kId3v1Marker.size() + kId3v1TitleWidth + kId3v1ArtistWidth + kId3v1AlbumWidth +
+                  kId3v1YearWidth + kId3v1CommentWidth + 3 ==
+              kId3v1TagSize);
+
+struct Id3v1Fields {
+  std::string title;
+  std::string artist;
+  std::string album;
+  std::string year;
+  std::string comment;
+  uint8_t track = 0;
+  uint8_t genre = 0;
+};
+
+// Removes every NUL, wherever it stands, then the spaces at both ends.
+std::string CleanField(std::string_view text);
+
+// Reads the fields of a 128-byte tag; nothing when the marker is not exactly "TAG".
+std::optional<Id3v1Fields> ParseId3v1Tag(std::string_view tag);
+
+// The 128 bytes of a tag holding `fields`, always in the form with a track byte.
+std::string RenderId3v1Tag(const Id3v1Fields& fields);
+
+}  // namespace marlwick
