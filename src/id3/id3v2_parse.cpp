@@ -9,8 +9,9 @@ namespace marlwick {
 namespace {
 
 constexpr std::string_view kAudioFrameMarker = "\xFF\xFB";
-// Consecutive blocks overlap so that an "ID3" across a block boundary is found.
-constexpr uint64_t kSearchStep = kSearchBlockSize - (kId3v2Marker.size() - 1);
+// Consecutive blocks overlap by three bytes, so that an "ID3" across a block boundary is
+// found.
+constexpr uint64_t kSearchStep = kSearchBlockSize - kId3v2Marker.size();
 
 std::string ZeroPaddedAt(std::string_view bytes, uint64_t offset, size_t n) {
   std::string out(n, '\0');
