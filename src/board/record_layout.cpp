@@ -16,8 +16,8 @@ std::string GetTextField(std::string_view image, const FieldSpec& field) {
 void SetTextField(std::string& image, const FieldSpec& field, std::string_view value) {
   if (image.size() < field.offset + field.width) image.resize(field.offset + field.width, ' ');
   size_t kept = CharacterCut(value, field.width);
-  image.replace(field.offset, field.width, std::string(value.substr(0, kept)) +
-                                               std::string(field.width - kept, ' '));
+  image.replace(field.offset, field.width,
+                std::string(value.substr(0, kept)) + std::string(field.width - kept, ' '));
 }
 
 int32_t GetIntField(std::string_view image, const FieldSpec& field) {

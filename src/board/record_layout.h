@@ -44,4 +44,44 @@ void SetTextField(std::string& image, const FieldSpec& field, std::string_view v
 int32_t GetIntField(std::string_view image, const FieldSpec& field);
 void SetIntField(std::string& image, const FieldSpec& field, int32_t value);
 
+// One record of a kind described by `Layout` (a struct with kRecordSize and the field table
+// kFields), kept as its whole byte image. Fields are read and written through the layout's
+// FieldSpec constants, e.g. record.Text(FileRecordLayout::kFileName).
+template <typename Layout>
+class BoardRecord {
+ public:
+  static constexpr size_t kSize = Layout::kRecordSize;
+
+  // A blank record: text fields all spaces, numbers and byte runs zero.
+  BoardRecord() : image_(kSize, '\0') {
+    for (const FieldSpec& field : Layout::kFields) {
+      if (field.kind == FieldKind::kText)
+        image_.replace(field.offset, field.width, field.width, ' ');
+    }
+  }
+
+  // The record as stored. A short image (the last record of a cut file) is completed with
+  // spaces; bytes beyond the record size are ignored.
+  static BoardRecord FromBytes(std::string_view bytes) {
+    BoardRecord record;
+    record.image_.assign(bytes.substr(0, kSize));
+    record.image_.resize(kSize, ' ');
+    return record;
+  }
+
+  const std::string& bytes() const { return image_; }
+
+  std::string Text(const FieldSpec& field) const { return GetTextField(image_, field); }
+  void SetText(const FieldSpec& field, std::string_view value) {
+    SetTextField(image_, field, value);
+  }
+  int32_t Int(const FieldSpec& field) const { return GetIntField(image_, field); }
+  void SetInt(const FieldSpec& field, int32_t value) { SetIntField(image_, field, value); }
+
+  bool operator==(const BoardRecord&) const = default;
+
+ private:
+  std::string image_;
+};
+
 }  // namespace marlwick

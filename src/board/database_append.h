@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "board/file_database.h"
+#include "board/file_record.h"
+#include "board/record_file.h"
+#include "board/work_copy_writer.h"
+
+namespace marlwick {
+
+// The directory scan's additions to one database: new records go after the existing ones in
+// a work copy of NAME.DAT, their descriptions after the last byte of a work copy of NAME.BIN,
+// and the work copies then replace the live files. A failure before Finish() leaves the live
+// files as they were.
+class DatabaseAppend {
+ public:
+  // Clears the database's work copies, creates a missing live NAME.DAT or NAME.BIN as an
+  // empty file and opens the live NAME.DAT for shared reading. The work copies are made at
+  // the first Append, so that a database that gains nothing is left exactly as it is and the
+  // board's changes to it meanwhile survive. Throws ProcedureFailure on failure.
+  explicit DatabaseAppend(FileDatabase& database);
+
+  // Whole records of the live NAME.DAT as it is now.
+  int64_t LiveRecordCount() { return live_records_->Count(); }
+  FileRecord ReadLiveRecord(int64_t number);
+
+  // Writes the record after the last whole record of the work NAME.DAT (a cut last record is
+  // overwritten, so the file stays whole records) and the description after the last byte of
+  // the work NAME.BIN; DescOffset and DescLength are set to where and what was written.
+  void Append(FileRecord& record, std::string_view description);
+
+  // Closes the files and, when anything was appended, moves the work copies back (see
+  // FileDatabase::MoveBack). Throws ProcedureFailure when the work copies cannot be
+  // completed; a failed move back is returned.
+  Status Finish();
+
+ private:
+  void StartWorkCopies();
+
+  FileDatabase& database_;
+  std::optional<RecordFileReader> live_records_;
+  std::optional<WorkCopyWriter> work_;
+};
+
+}  // namespace marlwick

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "board/file_database.h"
+#include "board/file_record.h"
+#include "board/record_file.h"
+#include "board/work_copy_writer.h"
+
+namespace marlwick {
+
+// The database scan's rebuild of one database: the records it keeps are written one after
+// the other into fresh work copies, each description packed right after the previous one,
+// and the work copies then replace the live files. A failure before Finish() leaves the live
+// files as they were (the work copies stay behind until the next scan clears them).
+class DatabaseRebuild {
+ public:
+  // Clears the database's work copies, opens the live NAME.DAT and NAME.BIN for shared
+  // reading (a missing NAME.BIN counts as an empty store) and new work copies for writing.
+  // Throws ProcedureFailure when a file cannot be opened.
+  explicit DatabaseRebuild(FileDatabase& database);
+
+  // Whole records of the live NAME.DAT when the rebuild began.
+  int64_t RecordCount() const { return record_count_; }
+  FileRecord ReadRecord(int64_t number);
+
+  // The DescLength bytes from DescOffset (counted from 1) of the live store: empty when
+  // DescOffset or DescLength is below 1, only the bytes that exist where it reaches past the
+  // store's end.
+  std::string ReadDescription(const FileRecord& record);
+
+  // Writes a kept record after those kept before it and its description right after theirs.
+  // The record's DescOffset becomes the description's position and its DescLength the
+  // number of bytes written, so that the rebuilt store always matches its records.
+  void Keep(FileRecord& record, std::string_view description);
+
+  // Flushes and closes the four files, then moves the work copies back (see
+  // FileDatabase::MoveBack). Throws ProcedureFailure when the work copies cannot be completed;
+  // a failed move back is returned.
+  Status Finish();
+
+ private:
+  FileDatabase& database_;
+  std::optional<RecordFileReader> live_records_;
+  std::unique_ptr<File> live_store_;  // null when there is no store
+  uint64_t live_store_size_ = 0;
+  std::optional<WorkCopyWriter> work_;
+  int64_t record_count_ = 0;
+};
+
+}  // namespace marlwick

@@ -1,0 +1,42 @@
+#include "board/file_database.h"
+
+#include "common/board_paths.h"
+#include "common/file_helpers.h"
+#include "common/text.h"
+#include "common/trap.h"
+#include "platform/text_encoding.h"
+
+namespace marlwick {
+
+FileDatabase::FileDatabase(RunContext& context, std::string_view name)
+    : env_(context.env), name_(UpperCase(Trim(name))) {
+  const SysPathsRecord& paths = context.SysPaths;
+  live_records_ = BoardFilePath(paths.FileDbPath, name_ + ".DAT");
+  live_store_ = BoardFilePath(paths.FileDbPath, name_ + ".BIN");
+  network_marker_ = BoardFilePath(paths.FileDbPath, name_ + ".NET");
+  work_records_ = BoardFilePath(paths.TempPath, name_ + ".DAT");
+  work_store_ = BoardFilePath(paths.TempPath, name_ + ".BIN");
+  move_marker_ = BoardFilePath(paths.TempPath, name_ + ".MOV");
+}
+
+bool FileDatabase::ReadyForScan() {
+  return FinishPendingMoveBack() && !IsFileLocked(env_, live_records_);
+}
+
+void FileDatabase::ClearWorkCopies() {
+  if (!FinishPendingMoveBack()) {
+    throw ProcedureFailure("The move back of database " + name_ +
+                           " is unfinished and a live file is held by another program");
+  }
+  DeleteFileIfExists(env_, work_records_);
+  DeleteFileIfExists(env_, work_store_);
+}
+
+bool FileDatabase::Empty() {
+  if (!FinishPendingMoveBack()) return false;
+  bool records_emptied = CreateEmptyFile(env_, live_records_, true);
+  bool store_emptied = CreateEmptyFile(env_, live_store_, true);
+  return records_emptied && store_emptied;
+}
+
+}  // namespace marlwick

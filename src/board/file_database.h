@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/run_context.h"
+#include "platform/status.h"
+
+namespace marlwick {
+
+// The files of one file database: the live record file NAME.DAT and description store
+// NAME.BIN in FileDbPath with the network marker NAME.NET, and in TempPath the work copies
+// the scans build and the move-back marker NAME.MOV.
+//
+// Moving back replaces the live pair together. The work copies are complete and flushed
+// before NAME.MOV is written; NAME.MOV names the live files still to be replaced and stays
+// until the last one is. A run that ends in between leaves NAME.MOV and the work copies it
+// names, and the next scan of the database completes the replacement before anything else,
+// so a record file never stays paired with a store it does not point into.
+class FileDatabase {
+ public:
+  // `name` is DatabaseRecord.Name as stored; the files are named by it trimmed and upper-cased.
+  FileDatabase(RunContext& context, std::string_view name);
+
+  Env& env() const { return env_; }
+  const std::string& name() const { return name_; }
+  const std::string& live_records() const { return live_records_; }
+  const std::string& live_store() const { return live_store_; }
+  const std::string& work_records() const { return work_records_; }
+  const std::string& work_store() const { return work_store_; }
+  const std::string& network_marker() const { return network_marker_; }
+
+  // The probe before a scan works on the database. Completes a move back that an earlier run
+  // left unfinished, then tests the live NAME.DAT for a lock. False means the database must
+  // be left alone: another program holds the record file, or a live file that the unfinished
+  // move back must replace.
+  bool ReadyForScan();
+
+  // Deletes work copies that an interrupted scan left behind. Throws ProcedureFailure when an
+  // unfinished move back still needs them.
+  void ClearWorkCopies();
+
+  // Makes the live NAME.DAT and NAME.BIN empty files, creating them when missing, record file
+  // first so that no record ever points into a store that is gone. Touches nothing and
+  // returns false while an unfinished move back cannot be completed; false also when a file
+  // could not be emptied.
+  bool Empty();
+
+  // Called once the work copies are closed. A work copy equal byte for byte to its live file
+  // is deleted and the live file left alone, so that changes the board made meanwhile
+  // survive; the others replace their live files safely (never half written, mode kept, not
+  // while another program holds the file). A failure leaves the work copies in TempPath; when
+  // it strikes after the first live file was replaced, the next scan's probe completes the
+  // pair.
+  Status MoveBack();
+
+ private:
+  // True when no move back is pending any more.
+  bool FinishPendingMoveBack();
+  Status WriteMoveMarker(const std::string& content);
+  bool ReadMoveMarker(std::string* content);
+
+  Env& env_;
+  std::string name_;
+  std::string live_records_;
+  std::string live_store_;
+  std::string work_records_;
+  std::string work_store_;
+  std::string network_marker_;
+  std::string move_marker_;
+};
+
+}  // namespace marlwick

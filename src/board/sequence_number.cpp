@@ -1,0 +1,43 @@
+#include "board/sequence_number.h"
+
+#include <memory>
+#include <string>
+
+#include "board/record_layout.h"
+#include "common/board_paths.h"
+#include "common/trap.h"
+
+namespace marlwick {
+namespace {
+
+constexpr FieldSpec kLastNumber{"LastNumber", 0, 4, FieldKind::kInt32};
+constexpr int64_t kHighestNumber = 3'999'999;
+
+}  // namespace
+
+int32_t GetSeqNum(RunContext& context, bool& failed) {
+  int32_t result = 0;
+  bool completed = false;
+  TrapAndLog(context, "GetSeqNum", "modHOLT", [&] {
+    std::unique_ptr<File> file;
+    ThrowIfFailed(context.env.OpenFile(BoardFilePath(context.SysPaths.DataPath, kSeqNumFileName),
+                                       Access::kReadWrite, Share::kDenyNone,
+                                       Disposition::kOpenAlways, &file));
+    std::string stored;
+    ThrowIfFailed(file->ReadAt(0, kLastNumber.width, &stored));
+    // Missing high bytes read as zero.
+    int64_t last = stored.empty() ? 1 : GetIntField(stored, kLastNumber);
+    int64_t next = last + 1;
+    if (next < 1 || next > kHighestNumber) next = 1;
+    std::string image;
+    SetIntField(image, kLastNumber, static_cast<int32_t>(next));
+    ThrowIfFailed(file->WriteAt(0, image));
+    ThrowIfFailed(file->Close());
+    result = static_cast<int32_t>(next);
+    completed = true;
+  });
+  failed = !completed;
+  return result;
+}
+
+}  // namespace marlwick

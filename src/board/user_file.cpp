@@ -1,0 +1,22 @@
+#include "board/user_file.h"
+
+#include "board/record_file.h"
+#include "common/board_paths.h"
+#include "common/trap.h"
+
+namespace marlwick {
+
+UserRecord GetUser(RunContext& context, int32_t record_number, bool& failed) {
+  UserRecord result;
+  bool completed = false;
+  TrapAndLog(context, "GetUser", "modHOLT", [&] {
+    RecordFileReader users(context.env, BoardFilePath(context.SysPaths.DataPath, kUserFileName),
+                           UserRecord::kSize);
+    result = UserRecord::FromBytes(users.Read(record_number));
+    completed = true;
+  });
+  failed = !completed;
+  return result;
+}
+
+}  // namespace marlwick

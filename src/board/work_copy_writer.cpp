@@ -1,0 +1,52 @@
+#include "board/work_copy_writer.h"
+
+#include <limits>
+
+#include "common/trap.h"
+
+namespace marlwick {
+namespace {
+
+std::unique_ptr<File> OpenForWriting(Env& env, const std::string& path, bool create) {
+  std::unique_ptr<File> file;
+  ThrowIfFailed(env.OpenFile(path, Access::kWrite, Share::kDenyNone,
+                             create ? Disposition::kCreateAlways : Disposition::kOpenExisting,
+                             &file));
+  return file;
+}
+
+}  // namespace
+
+WorkCopyWriter::WorkCopyWriter(Env& env, const std::string& records_path,
+                               const std::string& store_path, bool create)
+    : records_(OpenForWriting(env, records_path, create)),
+      store_(OpenForWriting(env, store_path, create)) {
+  uint64_t records_size = 0, store_size = 0;
+  ThrowIfFailed(records_->Size(&records_size));
+  ThrowIfFailed(store_->Size(&store_size));
+  // The next record goes over the bytes of a cut last record, if there is one.
+  next_record_ = records_size / FileRecord::kSize;
+  next_position_ = static_cast<int64_t>(store_size) + 1;
+}
+
+void WorkCopyWriter::Write(FileRecord& record, std::string_view description) {
+  constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
+  if (next_position_ > kLimit || static_cast<int64_t>(description.size()) > kLimit) {
+    throw ProcedureFailure("Description store would pass 2 GB");
+  }
+  record.SetInt(FileRecordLayout::kDescOffset, static_cast<int32_t>(next_position_));
+  record.SetInt(FileRecordLayout::kDescLength, static_cast<int32_t>(description.size()));
+  ThrowIfFailed(records_->WriteAt(next_record_ * FileRecord::kSize, record.bytes()));
+  ThrowIfFailed(store_->WriteAt(static_cast<uint64_t>(next_position_ - 1), description));
+  ++next_record_;
+  next_position_ += static_cast<int64_t>(description.size());
+}
+
+void WorkCopyWriter::Close() {
+  ThrowIfFailed(store_->Sync());
+  ThrowIfFailed(store_->Close());
+  ThrowIfFailed(records_->Sync());
+  ThrowIfFailed(records_->Close());
+}
+
+}  // namespace marlwick

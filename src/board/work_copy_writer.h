@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "board/file_record.h"
+#include "platform/env.h"
+
+namespace marlwick {
+
+// A database's two work copies open for writing, with the place where the next record and
+// the next description go. Both scans write records through it, so that a record always
+// points at the bytes written for its description.
+class WorkCopyWriter {
+ public:
+  // Opens the work copies; `create` starts them empty, otherwise they must exist and records
+  // go after their last whole record, descriptions after their last byte. Throws
+  // ProcedureFailure when a file cannot be opened.
+  WorkCopyWriter(Env& env, const std::string& records_path, const std::string& store_path,
+                 bool create);
+
+  // The position (from 1) that the next description will get.
+  int64_t next_position() const { return next_position_; }
+
+  // Sets DescOffset to the next position and DescLength to the description's length, writes
+  // the record and then the description.
+  void Write(FileRecord& record, std::string_view description);
+
+  // Flushes and closes both, the store first. A flushed pair can still be moved back after a
+  // crash.
+  void Close();
+
+ private:
+  std::unique_ptr<File> records_;
+  std::unique_ptr<File> store_;
+  uint64_t next_record_ = 0;   // index from 0
+  int64_t next_position_ = 1;  // counted from 1
+};
+
+}  // namespace marlwick
