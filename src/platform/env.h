@@ -76,6 +76,15 @@ class File {
   virtual Status Close() = 0;
 };
 
+// A batch file started by Env::StartBatch, running detached from this program.
+class RunningBatch {
+ public:
+  virtual ~RunningBatch() = default;
+  virtual bool Running() = 0;
+  // Ends the batch and everything it started: asked to stop, then killed two seconds later.
+  virtual void End() = 0;
+};
+
 // The operating-system layer: the only door through which the engine reaches files, the
 // clock and the process. Paths are the board's Windows-style text; each implementation
 // says how it maps them.
@@ -88,6 +97,10 @@ class Env {
 
   virtual Status OpenFile(const std::string& path, Access access, Share share,
                           Disposition disposition, std::unique_ptr<File>* file) = 0;
+  // As OpenFile, but a symbolic link (or other reparse point) in place of the file itself is
+  // refused: for files that outside programs put where they please.
+  virtual Status OpenFileNoLinks(const std::string& path, Access access, Share share,
+                                 Disposition disposition, std::unique_ptr<File>* file) = 0;
   virtual Status GetAttributes(const std::string& path, FileAttributes* attributes) = 0;
   // Lists the entries that the last component of `pattern` ("*" and "?" wildcards, matched
   // without regard to case against the name or its short name) admits, in byte order of
@@ -110,6 +123,11 @@ class Env {
   virtual Status ReplaceFile(const std::string& source, const std::string& target) = 0;
   virtual Status CreateDirectory(const std::string& path) = 0;
 
+  // Starts a batch file (lines ending in CR LF) through the command interpreter, hidden and
+  // detached, without waiting. Its input reads end of file; its output goes nowhere.
+  virtual Status StartBatch(const std::string& batch_file,
+                            std::unique_ptr<RunningBatch>* batch) = 0;
+
   virtual LocalTime Now() = 0;
   virtual std::string TempDirectory() = 0;
   // Creates a new empty file with a unique name in `directory` and returns its path.
@@ -129,6 +147,10 @@ class EnvWrapper : public Env {
   Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
                   std::unique_ptr<File>* file) override {
     return target_.OpenFile(path, access, share, disposition, file);
+  }
+  Status OpenFileNoLinks(const std::string& path, Access access, Share share,
+                         Disposition disposition, std::unique_ptr<File>* file) override {
+    return target_.OpenFileNoLinks(path, access, share, disposition, file);
   }
   Status GetAttributes(const std::string& path, FileAttributes* attributes) override {
     return target_.GetAttributes(path, attributes);
@@ -155,6 +177,9 @@ class EnvWrapper : public Env {
   }
   Status CreateDirectory(const std::string& path) override {
     return target_.CreateDirectory(path);
+  }
+  Status StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) override {
+    return target_.StartBatch(batch_file, batch);
   }
   LocalTime Now() override { return target_.Now(); }
   std::string TempDirectory() override { return target_.TempDirectory(); }

@@ -77,6 +77,20 @@ Status FaultEnv::OpenFile(const std::string& path, Access access, Share share,
   return s;
 }
 
+Status FaultEnv::OpenFileNoLinks(const std::string& path, Access access, Share share,
+                                 Disposition disposition, std::unique_ptr<File>* file) {
+  if (auto e = Check(Op::kOpenFile, path)) return *e;
+  std::unique_ptr<File> real;
+  Status s = EnvWrapper::OpenFileNoLinks(path, access, share, disposition, &real);
+  if (s.ok()) *file = std::make_unique<FaultFile>(*this, std::move(real), path);
+  return s;
+}
+
+Status FaultEnv::StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) {
+  if (auto e = Check(Op::kStartBatch, batch_file)) return *e;
+  return EnvWrapper::StartBatch(batch_file, batch);
+}
+
 Status FaultEnv::GetAttributes(const std::string& path, FileAttributes* attributes) {
   if (auto e = Check(Op::kGetAttributes, path)) return *e;
   return EnvWrapper::GetAttributes(path, attributes);

@@ -12,7 +12,7 @@ namespace marlwick::testing_support {
 // OpenFile hands out.
 enum class Op {
   kOpenFile, kGetAttributes, kFindFiles, kGetLongPath, kGetShortPath, kNativePath, kCopyFile,
-  kDeleteFile, kReplaceFile, kCreateDirectory, kCreateUniqueTempFile,
+  kDeleteFile, kReplaceFile, kCreateDirectory, kCreateUniqueTempFile, kStartBatch,
   kRead, kWrite, kAppend, kSize, kTruncate, kSync, kClose,
 };
 
@@ -39,6 +39,8 @@ class FaultEnv : public EnvWrapper {
 
   Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
                   std::unique_ptr<File>* file) override;
+  Status OpenFileNoLinks(const std::string& path, Access access, Share share,
+                         Disposition disposition, std::unique_ptr<File>* file) override;
   Status GetAttributes(const std::string& path, FileAttributes* attributes) override;
   Status FindFiles(const std::string& pattern, const SearchFilter& filter,
                    std::vector<DirEntry>* entries) override;
@@ -51,6 +53,7 @@ class FaultEnv : public EnvWrapper {
   Status CreateDirectory(const std::string& path) override;
   Status CreateUniqueTempFile(const std::string& directory, const std::string& prefix,
                               std::string* path) override;
+  Status StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) override;
   LocalTime Now() override { return now_ ? *now_ : EnvWrapper::Now(); }
   std::string ExecutablePath() override {
     return executable_.empty() ? EnvWrapper::ExecutablePath() : executable_;

@@ -10,6 +10,7 @@
 
 #include "platform/env.h"
 #include "platform/path_rules.h"
+#include "platform/posix/batch_runner.h"
 #include "platform/posix/directory_index.h"
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_errors.h"
@@ -102,7 +103,17 @@ class PosixEnv : public Env {
                    ? resolver_.ResolveExisting(path, &native)
                    : resolver_.ResolveForCreate(path, &native);
     if (!s.ok()) return s;
-    return posix::OpenPosixFile(native, path, access, share, disposition, file);
+    return posix::OpenPosixFile(native, path, access, share, disposition, true, file);
+  }
+
+  Status OpenFileNoLinks(const std::string& path, Access access, Share share,
+                         Disposition disposition, std::unique_ptr<File>* file) override {
+    std::string native;
+    Status s = disposition == Disposition::kOpenExisting
+                   ? resolver_.ResolveExisting(path, &native)
+                   : resolver_.ResolveForCreate(path, &native);
+    if (!s.ok()) return s;
+    return posix::OpenPosixFile(native, path, access, share, disposition, false, file);
   }
 
   Status GetAttributes(const std::string& path, FileAttributes* attributes) override {
@@ -292,6 +303,11 @@ class PosixEnv : public Env {
     if (!s.ok()) return s;
     if (mkdir(native.c_str(), 0777) != 0) return ErrnoError(errno, path);
     return Status::OK();
+  }
+
+  Status StartBatch(const std::string& batch_file,
+                    std::unique_ptr<RunningBatch>* batch) override {
+    return posix::StartPosixBatch(resolver_, batch_file, batch);
   }
 
   LocalTime Now() override {

@@ -108,7 +108,8 @@ bool TryLockExclusive(int fd) {
 }
 
 Status OpenPosixFile(const std::string& native, const std::string& display_path, Access access,
-                     Share share, Disposition disposition, std::unique_ptr<File>* file) {
+                     Share share, Disposition disposition, bool follow_links,
+                     std::unique_ptr<File>* file) {
   file->reset();
   // O_NONBLOCK keeps a fifo from hanging the open; only regular files are accepted below.
   int flags = O_CLOEXEC | O_NONBLOCK;
@@ -119,6 +120,7 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
     case Access::kAppend: flags |= O_WRONLY | O_APPEND; break;
   }
   if (disposition != Disposition::kOpenExisting) flags |= O_CREAT;
+  if (!follow_links) flags |= O_NOFOLLOW;
   // Truncation waits until the lock is held, so a file that another program holds is never
   // emptied under it.
   int fd;

@@ -11,8 +11,10 @@ namespace marlwick::posix {
 // exclusive when it denies others anything, shared otherwise; a lock that cannot be had
 // fails the open at once, like a sharing violation. `display_path` is the board path named
 // in errors.
+// With `follow_links` false, a symbolic link in place of the file is refused.
 Status OpenPosixFile(const std::string& native, const std::string& display_path, Access access,
-                     Share share, Disposition disposition, std::unique_ptr<File>* file);
+                     Share share, Disposition disposition, bool follow_links,
+                     std::unique_ptr<File>* file);
 
 // Takes an exclusive flock on an open descriptor without waiting.
 bool TryLockExclusive(int fd);

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/command_line.h"
+#include "platform/env.h"
+#include "support/temp_dir.h"
+
+namespace marlwick {
+namespace {
+
+using testing_support::Exists;
+using testing_support::ReadBytes;
+using testing_support::ScopedCurrentDir;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+class BatchRunnerTest : public ::testing::Test {
+ protected:
+  BatchRunnerTest() : cwd_(dir_.path()) {}
+
+  std::unique_ptr<RunningBatch> Start(const std::string& command) {
+    WriteBytes(dir_.Sub("MARLW.BAT"), "@ECHO OFF\r\n" + command + "\r\nDEL MARLW.BAT > NUL.\r\n");
+    std::unique_ptr<RunningBatch> batch;
+    EXPECT_TRUE(env_.StartBatch("MARLW.BAT", &batch).ok());
+    return batch;
+  }
+
+  static bool WaitEnd(RunningBatch& batch) {
+    for (int i = 0; i < 1000 && batch.Running(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return !batch.Running();
+  }
+
+  TempDir dir_;
+  ScopedCurrentDir cwd_;
+  Env& env_ = Env::Default();
+};
+
+TEST_F(BatchRunnerTest, RunsTheCommandThenDeletesItself) {
+  auto batch = Start("echo hi > out.txt");
+  ASSERT_TRUE(WaitEnd(*batch));
+  EXPECT_EQ(ReadBytes(dir_.Sub("out.txt")), "hi\n");
+  EXPECT_FALSE(Exists(dir_.Sub("MARLW.BAT")));
+}
+
+TEST_F(BatchRunnerTest, InputIsEmptyAndOutputGoesNowhere) {
+  auto batch = Start("cat > in.txt; echo noise; echo more >&2");
+  ASSERT_TRUE(WaitEnd(*batch));
+  EXPECT_EQ(ReadBytes(dir_.Sub("in.txt")), "");
+}
+
+TEST_F(BatchRunnerTest, EndStopsAHangingCommandAndItsChildren) {
+  auto batch = Start("sleep 30; echo late > late.txt");
+  EXPECT_TRUE(batch->Running());
+  auto started = std::chrono::steady_clock::now();
+  batch->End();
+  EXPECT_FALSE(batch->Running());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(Exists(dir_.Sub("late.txt")));
+}
+
+TEST_F(BatchRunnerTest, QuotedValuesStayOneWordAndRunNothing) {
+  for (const std::string value :
+       {"a;touch PWNED;.zip", "$(touch PWNED).zip", "it's `touch PWNED`", "%2 & calc.zip"}) {
+    auto batch = Start("printf %s " + QuoteForInterpreter(value) + " > out.txt");
+    ASSERT_TRUE(WaitEnd(*batch));
+    EXPECT_EQ(ReadBytes(dir_.Sub("out.txt")), value);
+    EXPECT_FALSE(Exists(dir_.Sub("PWNED")));
+  }
+}
+
+TEST_F(BatchRunnerTest, MissingBatchFails) {
+  std::unique_ptr<RunningBatch> batch;
+  EXPECT_FALSE(env_.StartBatch("NOPE.BAT", &batch).ok());
+  EXPECT_EQ(batch, nullptr);
+}
+
+}  // namespace
+}  // namespace marlwick
