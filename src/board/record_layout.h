@@ -50,6 +50,7 @@ void SetIntField(std::string& image, const FieldSpec& field, int32_t value);
 template <typename Layout>
 class BoardRecord {
  public:
+  using RecordLayout = Layout;
   static constexpr size_t kSize = Layout::kRecordSize;
 
   // A blank record: text fields all spaces, numbers and byte runs zero.
