@@ -1,0 +1,198 @@
+#include "describe/archive_description.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "common/board_paths.h"
+#include "common/date_time.h"
+#include "common/file_helpers.h"
+#include "common/text.h"
+#include "common/trap.h"
+#include "describe/archive_names.h"
+#include "describe/archiver_config.h"
+#include "describe/mp3_description.h"
+#include "platform/command_line.h"
+#include "platform/text_encoding.h"
+
+namespace marlwick {
+namespace {
+
+constexpr size_t kHeaderBytes = 20;
+constexpr int kMaxDescriptionLines = 12;
+constexpr char kCtrlZ = '\x1A';
+
+// Whole seconds of the local clock, for counting the second boundaries a wait has passed.
+int64_t ClockSeconds(const LocalTime& t) {
+  return static_cast<int64_t>(DayNumber(t.month, t.day, t.year)) * 86400 + t.hour * 3600 +
+         t.minute * 60 + t.second;
+}
+
+std::string ReadShared(Env& env, const std::string& path, size_t limit) {
+  std::unique_ptr<File> file;
+  ThrowIfFailed(env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
+                             &file));
+  std::string bytes;
+  ThrowIfFailed(file->ReadAt(0, limit, &bytes));
+  return bytes;
+}
+
+// The path handed to the archiver: the file's own path on this system, quoted.
+std::string InterpreterPath(Env& env, const std::string& path) {
+  std::string native;
+  ThrowIfFailed(env.NativePath(path, &native));
+  return native;
+}
+
+std::string FirstWord(const std::string& command) { return command.substr(0, command.find(' ')); }
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+std::string BuildCommandLine(const std::string& command, const std::string& value1,
+                             const std::string& value2, const std::string& value3) {
+  const std::string* values[] = {&value1, &value2, &value3};
+  std::string out;
+  for (size_t i = 0; i < command.size(); ++i) {
+    if (command[i] == '%' && i + 1 < command.size() && command[i + 1] >= '1' &&
+        command[i + 1] <= '3') {
+      const std::string& value = *values[command[i + 1] - '1'];
+      if (!value.empty()) {
+        out += QuoteForInterpreter(value);
+        ++i;
+        continue;
+      }
+    }
+    out += command[i];
+  }
+  return out;
+}
+
+std::string ArchiveDescriber::GetFileDescription(const std::string& given_path) {
+  std::string description;
+  TrapAndLog(context_, "GetFileDescription", "modMarlwick", [&] {
+    Env& env = context_.env;
+    std::string path = Trim(given_path);
+    if (path.empty()) return;
+    path = GetShortPath(env, path);
+    if (UpperCase(path.size() >= 3 ? path.substr(path.size() - 3) : path) == "MP3") {
+      description = GetID3Info(context_, path);
+      return;
+    }
+    std::string config_path = BoardFilePath(context_.SysPaths.HomePath, "ARCS.CFG");
+    if (!FileExists(env, config_path) || !FileExists(env, path)) return;
+
+    std::string header = ReadShared(env, path, kHeaderBytes);
+    std::optional<ArchiverEntry> archiver =
+        FindArchiver(ReadShared(env, config_path, kMaxDescriptionFileBytes), header);
+    if (!archiver) return;
+
+    std::string text;
+    if (!archiver->ExtractCommand.empty()) {
+      std::string work = Trim(context_.SysPaths.TempPath);
+      DeleteFileIfExists(env, BoardFilePath(work, "FILE_ID.DIZ"));
+      DeleteFileIfExists(env, BoardFilePath(work, "DESC.SDI"));
+      std::string target = DescriptionFileNameIn(env, path);
+      std::string extractor = UpperCase(FirstWord(archiver->ExtractCommand));
+      if (target.empty() && (EndsWith(extractor, ".BAT") || EndsWith(extractor, ".CMD"))) {
+        target = "FILE_ID.DIZ";
+      }
+      if (!target.empty()) {
+        RunBatchCommand(BuildCommandLine(archiver->ExtractCommand, InterpreterPath(env, path),
+                                         target, InterpreterPath(env, work)),
+                        kBatchFileName);
+        // A file is read only once the archiver is done with it. One still running at the
+        // time limit has had its time: it is ended, and what it may have half written is
+        // left for the next extraction to delete.
+        std::string target_path = BoardFilePath(work, target);
+        if (!WaitForBatch()) {
+          EndLastBatch();
+        } else if (FileExists(env, target_path)) {
+          text = ReadDescriptionFile(target_path);
+          DeleteFileIfExists(env, target_path);
+        }
+      }
+    }
+
+    std::string comment_file = BoardFilePath(context_.SysPaths.TextPath, "ZIPCOMNT.TXT");
+    if (!archiver->CommentCommand.empty() && FileExists(env, comment_file)) {
+      RunBatchCommand(BuildCommandLine(archiver->CommentCommand, InterpreterPath(env, path),
+                                       InterpreterPath(env, comment_file), ""),
+                      kBatchFileName);
+    }
+    description = text;
+  });
+  return description;
+}
+
+std::string ArchiveDescriber::ReadDescriptionFile(const std::string& path) {
+  // Not through a link: an archive may carry one to a file that is not its to give.
+  std::unique_ptr<File> file;
+  ThrowIfFailed(context_.env.OpenFileNoLinks(path, Access::kRead, Share::kDenyNone,
+                                             Disposition::kOpenExisting, &file));
+  std::string bytes;
+  ThrowIfFailed(file->ReadAt(0, kMaxDescriptionFileBytes, &bytes));
+  ThrowIfFailed(file->Close());
+  size_t end_mark = bytes.find(kCtrlZ);
+  if (end_mark != std::string::npos) bytes.resize(end_mark);
+
+  // Lines end at CR or CR LF; a line feed alone stays in its line.
+  std::string text;
+  int lines = 0;
+  size_t start = 0;
+  while (start < bytes.size() && lines < kMaxDescriptionLines) {
+    size_t cr = bytes.find('\r', start);
+    size_t end = cr == std::string::npos ? bytes.size() : cr;
+    text.append(bytes, start, end - start).append(kCrLf);
+    ++lines;
+    start = end + 1;
+    if (cr != std::string::npos && start < bytes.size() && bytes[start] == '\n') ++start;
+  }
+  return text;
+}
+
+bool ArchiveDescriber::WaitForBatch() {
+  int64_t started = ClockSeconds(context_.env.Now());
+  for (;;) {
+    if (!last_batch_ || !last_batch_->Running()) return true;
+    if (ClockSeconds(context_.env.Now()) - started > kBatchWaitSeconds) return false;
+    context_.window.DoEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void ArchiveDescriber::WaitForLastBatch() {
+  if (!WaitForBatch()) EndLastBatch();
+  last_batch_.reset();
+}
+
+void ArchiveDescriber::EndLastBatch() {
+  if (last_batch_) last_batch_->End();
+  last_batch_.reset();
+}
+
+void ArchiveDescriber::RunBatchCommand(const std::string& command_line,
+                                       const std::string& batch_file) {
+  TrapAndLog(context_, "RunBatchCommand", "modMarlwick", [&] {
+    std::string name = Trim(batch_file);
+    if (command_line.find_first_of("\r\n") != std::string::npos) {
+      throw ProcedureFailure("Command line holds a line break: " + name);
+    }
+    WaitForLastBatch();
+    {
+      std::unique_ptr<File> file;
+      ThrowIfFailed(context_.env.OpenFile(name, Access::kWrite, Share::kDenyNone,
+                                          Disposition::kCreateAlways, &file));
+      ThrowIfFailed(file->WriteAt(0, std::string("@ECHO OFF") + kCrLf + command_line + kCrLf +
+                                         "DEL " + name + " > NUL." + kCrLf));
+      ThrowIfFailed(file->Close());
+    }
+    ThrowIfFailed(context_.env.StartBatch(name, &last_batch_));
+  });
+}
+
+}  // namespace marlwick

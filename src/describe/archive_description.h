@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/run_context.h"
+#include "platform/env.h"
+
+namespace marlwick {
+
+inline constexpr char kBatchFileName[] = "MARLW.BAT";
+// How long an archiver is given to extract a description file, in whole clock seconds.
+inline constexpr int kBatchWaitSeconds = 10;
+// The most of an extracted description file that is read; a hostile archive may unpack a
+// description file of any size.
+inline constexpr size_t kMaxDescriptionFileBytes = 1 << 20;
+
+// Finds a new file's description inside the file: an MP3's tags, or the FILE_ID.DIZ or
+// DESC.SDI of an archive, extracted with the board's archiver commands from ARCS.CFG through a
+// generated batch file. Keeps the batch it started last, so that no two batches race on
+// MARLW.BAT.
+class ArchiveDescriber {
+ public:
+  explicit ArchiveDescriber(RunContext& context) : context_(context) {}
+  ~ArchiveDescriber() = default;
+  ArchiveDescriber(const ArchiveDescriber&) = delete;
+  ArchiveDescriber& operator=(const ArchiveDescriber&) = delete;
+
+  // The description of the file at `path`: the MP3 text, the description file's first twelve
+  // lines each followed by CR LF, or "". Failures are logged; none reaches the caller.
+  std::string GetFileDescription(const std::string& path);
+
+  // Writes the batch file around the command line and starts it hidden, without waiting.
+  void RunBatchCommand(const std::string& command_line, const std::string& batch_file);
+
+  // Waits for the batch started last, up to the wait limit, then ends it.
+  void WaitForLastBatch();
+
+ private:
+  // Pumps the window until the batch has ended or the wait limit has passed; true when the
+  // batch has ended.
+  bool WaitForBatch();
+  // Ends the batch started last and everything it started.
+  void EndLastBatch();
+  std::string ReadDescriptionFile(const std::string& path);
+
+  RunContext& context_;
+  std::unique_ptr<RunningBatch> last_batch_;
+};
+
+// Replaces the placeholders "%1", "%2" and "%3" of a command line in one pass from left to
+// right, each value quoted for the command interpreter; a value that holds "%2" is not
+// substituted again. An empty value leaves its placeholder as written.
+std::string BuildCommandLine(const std::string& command, const std::string& value1,
+                             const std::string& value2, const std::string& value3);
+
+}  // namespace marlwick

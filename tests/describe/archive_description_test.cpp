@@ -1,0 +1,254 @@
+#include "describe/archive_description.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "describe/archive_names.h"
+#include "support/fake_window.h"
+#include "support/fault_env.h"
+#include "support/temp_dir.h"
+
+namespace marlwick {
+namespace {
+
+using testing_support::Exists;
+using testing_support::FakeWindow;
+using testing_support::ReadBytes;
+using testing_support::ScopedCurrentDir;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+bool Have(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Lines(int count, const char* eol) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + eol;
+  return text;
+}
+
+std::string Expected(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+class ArchiveDescriptionTest : public ::testing::Test {
+ protected:
+  ArchiveDescriptionTest() : cwd_(dir_.Sub("home")), context_(Env::Default(), window_) {
+    context_.SysPaths.HomePath = dir_.Sub("home") + "   ";
+    context_.SysPaths.TempPath = dir_.Sub("temp");
+    context_.SysPaths.TextPath = dir_.Sub("text");
+    std::filesystem::create_directories(dir_.Sub("temp"));
+    std::filesystem::create_directories(dir_.Sub("text"));
+    std::filesystem::create_directories(dir_.Sub("files"));
+    WriteArcs("unzip -o -j -C -qq %1 %2 -d %3", "zip -q -z %1 < %2");
+  }
+
+  void SetUp() override {
+    if (!Have("zip") || !Have("unzip")) GTEST_SKIP() << "zip and unzip are needed";
+  }
+
+  static std::string MakeHomeFirst(const TempDir& dir) {
+    std::filesystem::create_directories(dir.Sub("home"));
+    return dir.Sub("home");
+  }
+
+  void WriteArcs(const std::string& extract, const std::string& comment) {
+    WriteBytes(dir_.Sub("home/ARCS.CFG"), "60EA\r\nARJ\r\n-\r\narj e %1 %2 %3\r\n-\r\n-\r\n\r\n"
+                                          "504B\r\nZIP\r\n-\r\n" + extract + "\r\n-\r\n-\r\n" +
+                                              comment + "\r\n");
+  }
+
+  // Zips the given members (name, content) into files/<archive> and returns its path.
+  std::string Zip(const std::string& archive,
+                  const std::vector<std::pair<std::string, std::string>>& members,
+                  const std::string& options = "") {
+    std::filesystem::create_directories(dir_.Sub("stage"));
+    std::string names;
+    for (const auto& [name, content] : members) {
+      WriteBytes(dir_.Sub("stage/" + name), content);
+      names += " '" + name + "'";
+    }
+    std::string command = "cd '" + dir_.Sub("stage") + "' && zip -q " + options + " '" +
+                          dir_.Sub("files/" + archive) + "'" + names;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::filesystem::remove_all(dir_.Sub("stage"));
+    return dir_.Sub("files/" + archive);
+  }
+
+  std::string Describe(const std::string& path) {
+    std::string text = describer_.GetFileDescription(path);
+    describer_.WaitForLastBatch();
+    return text;
+  }
+
+  TempDir dir_;
+  std::string home_ = MakeHomeFirst(dir_);
+  ScopedCurrentDir cwd_;
+  FakeWindow window_;
+  RunContext context_;
+  ArchiveDescriber describer_{context_};
+};
+
+TEST_F(ArchiveDescriptionTest, FirstTwelveLinesOfTheDiz) {
+  std::string zip = Zip("GAME.ZIP", {{"FILE_ID.DIZ", Lines(20, "\r\n")}, {"game.exe", "MZ"}});
+  EXPECT_EQ(Describe(zip), Expected(12));
+  EXPECT_FALSE(Exists(dir_.Sub("temp/FILE_ID.DIZ")));
+  EXPECT_FALSE(Exists(dir_.Sub("home/MARLW.BAT")));
+  EXPECT_EQ(ReadBytes(dir_.Sub("home/BRDERROR.LOG")), "");
+}
+
+TEST_F(ArchiveDescriptionTest, WhichDescriptionFileIsTaken) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> members;
+    std::string expected;
+  } cases[] = {
+      {{{"FILE_ID.DIZ", "diz\r\n"}, {"DESC.SDI", "sdi\r\n"}}, "diz\r\n"},
+      {{{"desc.sdi", "sdi\r\n"}}, "sdi\r\n"},
+      {{{"readme.txt", "nothing"}}, ""},
+      {{{"FILE_ID.DIZ", "one\ntwo\nthree"}}, "one\ntwo\nthree\r\n"},  // LF stays in the line
+      {{{"FILE_ID.DIZ", "a\rb\r\nc\x1Ahidden"}}, "a\r\nb\r\nc\r\n"},   // Ctrl-Z ends the text
+      {{{"FILE_ID.DIZ", ""}}, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string zip = Zip("T" + std::to_string(n++) + ".ZIP", c.members);
+    EXPECT_EQ(Describe(zip), c.expected) << zip;
+  }
+}
+
+TEST_F(ArchiveDescriptionTest, HostileNamesAreOrdinaryFiles) {
+  for (const std::string name : {"a;touch PWNED;.zip", "$(touch PWNED).zip", "it is `touch PWNED`.zip"}) {
+    std::string zip = Zip(name, {{"FILE_ID.DIZ", "safe\r\n"}});
+    EXPECT_EQ(Describe(zip), "safe\r\n") << name;
+    EXPECT_FALSE(Exists(dir_.Sub("home/PWNED")));
+    EXPECT_FALSE(Exists(dir_.Sub("files/PWNED")));
+  }
+}
+
+TEST_F(ArchiveDescriptionTest, LinkedDescriptionFileIsNotFollowed) {
+  WriteBytes(dir_.Sub("secret.txt"), "private\r\n");
+  std::filesystem::create_directories(dir_.Sub("stage"));
+  std::filesystem::create_symlink(dir_.Sub("secret.txt"), dir_.Sub("stage/FILE_ID.DIZ"));
+  std::string command = "cd '" + dir_.Sub("stage") + "' && zip -q -y '" +
+                        dir_.Sub("files/LINK.ZIP") + "' FILE_ID.DIZ";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(Describe(dir_.Sub("files/LINK.ZIP")), "");
+  EXPECT_EQ(ReadBytes(dir_.Sub("secret.txt")), "private\r\n");
+}
+
+TEST_F(ArchiveDescriptionTest, FailingExtractorGivesNothing) {
+  WriteArcs("false %1 %2 %3", "");
+  std::string zip = Zip("FAIL.ZIP", {{"FILE_ID.DIZ", "x"}});
+  EXPECT_EQ(Describe(zip), "");
+}
+
+// A clock that moves one second at every reading, so the wait limit passes at once.
+class TickingClock : public EnvWrapper {
+ public:
+  TickingClock() : EnvWrapper(Env::Default()) {}
+  LocalTime Now() override {
+    LocalTime t;
+    t.year = 2007;
+    t.month = 3;
+    t.day = 1;
+    t.hour = 12;
+    t.minute = seconds_ / 60;
+    t.second = seconds_ % 60;
+    ++seconds_;
+    return t;
+  }
+
+ private:
+  int seconds_ = 0;
+};
+
+TEST_F(ArchiveDescriptionTest, HangingExtractorIsEndedAtTheTimeLimit) {
+  TickingClock clock;
+  RunContext context(clock, window_);
+  context.SysPaths = context_.SysPaths;
+  ArchiveDescriber describer(context);
+  WriteArcs("sleep 30; touch late; true %1 %2 %3", "");
+  std::string zip = Zip("SLOW.ZIP", {{"FILE_ID.DIZ", "x"}});
+  EXPECT_EQ(describer.GetFileDescription(zip), "");
+  EXPECT_GE(window_.events_pumped, 10);  // the window kept its events flowing meanwhile
+  describer.WaitForLastBatch();
+  EXPECT_FALSE(Exists(dir_.Sub("home/late")));
+}
+
+TEST_F(ArchiveDescriptionTest, BatchExtractorIsAskedForTheDiz) {
+  WriteBytes(dir_.Sub("home/get.bat"), "#!/bin/sh\nprintf 'from %s' \"$2\" > \"$3/FILE_ID.DIZ\"\n");
+  chmod(dir_.Sub("home/get.bat").c_str(), 0755);
+  WriteArcs("./get.bat %1 %2 %3", "");
+  std::string zip = Zip("PLAIN.ZIP", {{"readme.txt", "no names here"}});
+  EXPECT_EQ(Describe(zip), "from FILE_ID.DIZ\r\n");
+}
+
+TEST_F(ArchiveDescriptionTest, CommentStepRunsOnlyWithTheCommentFile) {
+  auto comment_of = [&](const std::string& zip) {
+    std::string out = dir_.Sub("comment.out");
+    std::system(("unzip -z '" + zip + "' > '" + out + "' 2>/dev/null").c_str());
+    return ReadBytes(out);
+  };
+  std::string without = Zip("NOCOMENT.ZIP", {{"readme.txt", "x"}});
+  Describe(without);
+  EXPECT_EQ(comment_of(without).find("Visit our board"), std::string::npos);
+
+  WriteBytes(dir_.Sub("text/ZIPCOMNT.TXT"), "Visit our board\n");
+  std::string with = Zip("COMMENT.ZIP", {{"readme.txt", "x"}});
+  EXPECT_EQ(Describe(with), "");
+  EXPECT_NE(comment_of(with).find("Visit our board"), std::string::npos);
+}
+
+TEST_F(ArchiveDescriptionTest, NoConfigOrNoMatchGivesNothing) {
+  std::string zip = Zip("GAME.ZIP", {{"FILE_ID.DIZ", "x"}});
+  WriteBytes(dir_.Sub("files/NOTZIP.ARJ"), "\x60\xEA junk");
+  EXPECT_EQ(Describe(dir_.Sub("files/NOTZIP.ARJ")), "");  // no description file name inside
+  WriteBytes(dir_.Sub("files/OTHER.RAR"), "Rar!\x1A");
+  EXPECT_EQ(Describe(dir_.Sub("files/OTHER.RAR")), "");  // no archiver matches
+  std::filesystem::remove(dir_.Sub("home/ARCS.CFG"));
+  EXPECT_EQ(Describe(zip), "");
+  EXPECT_EQ(Describe(""), "");
+  EXPECT_EQ(Describe(dir_.Sub("files/MISSING.ZIP")), "");
+}
+
+TEST_F(ArchiveDescriptionTest, Mp3NeedsNoConfig) {
+  std::filesystem::remove(dir_.Sub("home/ARCS.CFG"));
+  std::string tag = "TAG" + std::string("Title") + std::string(25, '\0') + std::string(30, '\0') +
+                    std::string(30, '\0') + std::string(4, '\0') + std::string(30, '\0') + "\xFF";
+  WriteBytes(dir_.Sub("files/SONG.MP3"), std::string(500, '\0') + tag);
+  EXPECT_EQ(Describe(dir_.Sub("files/SONG.MP3")), "song.mp3\r\n\r\nSong:   Title\r\n");
+}
+
+TEST_F(ArchiveDescriptionTest, ArchiveHeldByAnotherProgramIsNotSearched) {
+  std::string zip = Zip("HELD.ZIP", {{"FILE_ID.DIZ", "x"}});
+  std::unique_ptr<File> holder;
+  ASSERT_TRUE(context_.env.OpenFile(zip, Access::kRead, Share::kDenyNone,
+                                    Disposition::kOpenExisting, &holder)
+                  .ok());
+  EXPECT_EQ(DescriptionFileNameIn(context_.env, zip), "");
+  EXPECT_EQ(Describe(zip), "");
+}
+
+TEST(ArchiveNamesTest, NameAcrossTheBufferBorderIsFound) {
+  TempDir dir;
+  Env& env = Env::Default();
+  for (size_t before : {size_t{65536 - 5}, size_t{65536 - 11}, size_t{65536}, size_t{3}}) {
+    WriteBytes(dir.Sub("a.zip"), std::string(before, 'x') + "file_id.diz" + std::string(10, 'y'));
+    EXPECT_EQ(DescriptionFileNameIn(env, dir.Sub("a.zip")), "FILE_ID.DIZ") << before;
+  }
+  WriteBytes(dir.Sub("b.zip"), std::string(70000, 'x') + "DESC.SDI");
+  EXPECT_EQ(DescriptionFileNameIn(env, dir.Sub("b.zip")), "DESC.SDI");
+  WriteBytes(dir.Sub("c.zip"), "FILE_ID.DI" + std::string(70000, 'x'));
+  EXPECT_EQ(DescriptionFileNameIn(env, dir.Sub("c.zip")), "");
+}
+
+}  // namespace
+}  // namespace marlwick

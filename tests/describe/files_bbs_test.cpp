@@ -1,0 +1,99 @@
+#include "describe/files_bbs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/fake_window.h"
+#include "support/fault_env.h"
+#include "support/temp_dir.h"
+
+namespace marlwick {
+namespace {
+
+using testing_support::FakeWindow;
+using testing_support::FaultEnv;
+using testing_support::Op;
+using testing_support::ReadBytes;
+using testing_support::ScopedCurrentDir;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+class FilesBbsTest : public ::testing::Test {
+ protected:
+  FilesBbsTest() : cwd_(dir_.path()), env_(Env::Default()), context_(env_, window_) {}
+
+  std::string Lookup(const std::string& name) {
+    return list_.GetFilesBBSDescription(context_, name);
+  }
+
+  TempDir dir_;
+  ScopedCurrentDir cwd_;
+  FaultEnv env_;
+  FakeWindow window_;
+  RunContext context_;
+  FilesBbsList list_;
+};
+
+TEST_F(FilesBbsTest, LookupRules) {
+  WriteBytes(dir_.Sub("files/FILES.BBS"),
+             "GAME.ZIP    A fine game  \r\n"
+             "   continued description\r\n"
+             "GAME.ZIP second entry is never seen\r\n"
+             "BARE.ZIP\r\n"
+             "LATER.ZIP bare above stops nothing\r\n"
+             "TAB.ZIP\tafter a tab\r\n"
+             "My Game.zip long names cannot match\r\n");
+  list_.ReadFilesBBS(context_, dir_.Sub("files") + "  ");
+  struct Case {
+    const char* asked;
+    const char* description;
+  } cases[] = {
+      {"GAME.ZIP", "A fine game"},        {"game.zip", "A fine game"},
+      {"C:\\X\\GAME.ZIP", "A fine game"}, {"/srv/files/Game.Zip ", "A fine game"},
+      {"BARE.ZIP", ""},                   {"LATER.ZIP", "bare above stops nothing"},
+      {"TAB.ZIP", ""},                    {"My Game.zip", ""},
+      {"continued", ""},                  {"MISSING.ZIP", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lookup(c.asked), c.description) << c.asked;
+}
+
+TEST_F(FilesBbsTest, EveryLineEndConventionSplitsTheSame) {
+  for (const char* eol : {"\r\n", "\n", "\r"}) {
+    WriteBytes(dir_.Sub("files/FILES.BBS"),
+               std::string("A.ZIP first") + eol + "B.ZIP second" + eol);
+    list_.ReadFilesBBS(context_, dir_.Sub("files"));
+    EXPECT_EQ(Lookup("A.ZIP"), "first");
+    EXPECT_EQ(Lookup("B.ZIP"), "second");
+    EXPECT_EQ(list_.LineCount(), 3u);  // the trailing line end leaves an empty last line
+  }
+}
+
+TEST_F(FilesBbsTest, SwitchingToADirectoryWithoutTheFileForgetsTheOldOne) {
+  WriteBytes(dir_.Sub("files/FILES.BBS"), "A.ZIP first\r\n");
+  list_.ReadFilesBBS(context_, dir_.Sub("files"));
+  std::filesystem::create_directories(dir_.Sub("empty"));
+  for (const std::string& directory : {dir_.Sub("empty"), dir_.Sub("missing"), std::string()}) {
+    list_.ReadFilesBBS(context_, dir_.Sub("files"));
+    list_.ReadFilesBBS(context_, directory);
+    EXPECT_EQ(Lookup("A.ZIP"), "") << directory;
+    EXPECT_EQ(list_.LineCount(), 0u);
+  }
+}
+
+TEST_F(FilesBbsTest, OddContentDoesNoHarm) {
+  WriteBytes(dir_.Sub("files/FILES.BBS"), "");
+  list_.ReadFilesBBS(context_, dir_.Sub("files"));
+  EXPECT_EQ(list_.LineCount(), 1u);
+  WriteBytes(dir_.Sub("files/FILES.BBS"), std::string("N\0L.ZIP x\0y\r\n\xFF\xFE junk", 22));
+  list_.ReadFilesBBS(context_, dir_.Sub("files"));
+  EXPECT_EQ(Lookup(std::string("N\0L.ZIP", 7)), std::string("x\0y", 3));
+  // A file that cannot be read gives one empty line and no failure.
+  env_.Fail(Op::kOpenFile, "FILES.BBS", FaultEnv::Denied());
+  list_.ReadFilesBBS(context_, dir_.Sub("files"));
+  EXPECT_EQ(list_.LineCount(), 1u);
+  EXPECT_EQ(ReadBytes(dir_.Sub("BRDERROR.LOG")), "");
+}
+
+}  // namespace
+}  // namespace marlwick
