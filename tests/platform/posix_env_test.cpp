@@ -264,6 +264,18 @@ TEST_F(PosixEnvTest, DeleteAndCopyRespectHolders) {
   EXPECT_FALSE(Exists(dir_.Sub("b.dat")));
 }
 
+TEST_F(PosixEnvTest, DeletingALinkRemovesTheLinkOnly) {
+  std::filesystem::create_directories(dir_.Sub("dir"));
+  WriteBytes(dir_.Sub("target.txt"), "kept");
+  std::filesystem::create_symlink(dir_.Sub("dir"), dir_.Sub("to_dir"));
+  std::filesystem::create_symlink(dir_.Sub("target.txt"), dir_.Sub("to_file"));
+  EXPECT_TRUE(env_.DeleteFile("C:\\TO_DIR").ok());
+  EXPECT_TRUE(env_.DeleteFile("C:\\TO_FILE").ok());
+  EXPECT_FALSE(Exists(dir_.Sub("to_dir")));
+  EXPECT_TRUE(Exists(dir_.Sub("dir")));
+  EXPECT_EQ(ReadBytes(dir_.Sub("target.txt")), "kept");
+}
+
 TEST_F(PosixEnvTest, LockHeldByAnotherProcessIsSeen) {
   WriteBytes(dir_.Sub("shared.dat"), "x");
   int to_child[2], to_parent[2];

@@ -238,7 +238,8 @@ class PosixEnv : public Env {
     Status s = resolver_.ResolveExisting(path, &native);
     if (!s.ok()) return s;
     struct stat st {};
-    if (stat(native.c_str(), &st) == 0) {
+    // A symbolic link is removed itself, whatever it points to.
+    if (lstat(native.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
       if (S_ISDIR(st.st_mode)) return ErrnoError(EISDIR, path);
       // Like Windows, a file that another program holds open is not deleted.
       Fd probe(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
