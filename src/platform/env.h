@@ -85,6 +85,12 @@ class RunningBatch {
   virtual void End() = 0;
 };
 
+// Proof that this copy of the program is the only one running; released when destroyed.
+class InstanceLock {
+ public:
+  virtual ~InstanceLock() = default;
+};
+
 // The operating-system layer: the only door through which the engine reaches files, the
 // clock and the process. Paths are the board's Windows-style text; each implementation
 // says how it maps them.
@@ -127,6 +133,11 @@ class Env {
   // detached, without waiting. Its input reads end of file; its output goes nowhere.
   virtual Status StartBatch(const std::string& batch_file,
                             std::unique_ptr<RunningBatch>* batch) = 0;
+
+  // Takes the lock that lets only one copy named `name` run; fails with a sharing violation
+  // while another copy holds it.
+  virtual Status AcquireInstanceLock(const std::string& name,
+                                     std::unique_ptr<InstanceLock>* lock) = 0;
 
   virtual LocalTime Now() = 0;
   virtual std::string TempDirectory() = 0;
@@ -180,6 +191,10 @@ class EnvWrapper : public Env {
   }
   Status StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) override {
     return target_.StartBatch(batch_file, batch);
+  }
+  Status AcquireInstanceLock(const std::string& name,
+                             std::unique_ptr<InstanceLock>* lock) override {
+    return target_.AcquireInstanceLock(name, lock);
   }
   LocalTime Now() override { return target_.Now(); }
   std::string TempDirectory() override { return target_.TempDirectory(); }

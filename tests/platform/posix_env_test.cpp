@@ -304,6 +304,24 @@ TEST_F(PosixEnvTest, LockHeldByAnotherProcessIsSeen) {
   for (int fd : {to_child[0], to_child[1], to_parent[0], to_parent[1]}) close(fd);
 }
 
+TEST_F(PosixEnvTest, OnlyOneCopyHoldsTheInstanceLock) {
+  ScopedEnvVar runtime("XDG_RUNTIME_DIR", dir_.path());
+  std::unique_ptr<InstanceLock> first, second;
+  ASSERT_TRUE(env_.AcquireInstanceLock("Marlwick", &first).ok());
+  EXPECT_TRUE(Exists(dir_.Sub("Marlwick.lock")));
+  EXPECT_FALSE(env_.AcquireInstanceLock("Marlwick", &second).ok());
+  pid_t child = fork();
+  if (child == 0) {
+    std::unique_ptr<InstanceLock> other;
+    _exit(Env::Default().AcquireInstanceLock("Marlwick", &other).ok() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // another process is refused too
+  first.reset();
+  EXPECT_TRUE(env_.AcquireInstanceLock("Marlwick", &second).ok());
+}
+
 TEST_F(PosixEnvTest, UniqueTempFilesAreNewAndEmpty) {
   std::string a, b;
   ASSERT_TRUE(env_.CreateUniqueTempFile("C:\\", "mw", &a).ok());

@@ -92,6 +92,15 @@ void SyncDirectory(const std::string& directory) {
   if (dir.get() >= 0) fsync(dir.get());
 }
 
+class PosixInstanceLock : public InstanceLock {
+ public:
+  explicit PosixInstanceLock(int fd) : fd_(fd) {}
+  ~PosixInstanceLock() override { close(fd_); }
+
+ private:
+  int fd_;
+};
+
 class PosixEnv : public Env {
  public:
   PosixEnv() : resolver_(index_) {}
@@ -309,6 +318,27 @@ class PosixEnv : public Env {
   Status StartBatch(const std::string& batch_file,
                     std::unique_ptr<RunningBatch>* batch) override {
     return posix::StartPosixBatch(resolver_, batch_file, batch);
+  }
+
+  Status AcquireInstanceLock(const std::string& name,
+                             std::unique_ptr<InstanceLock>* lock) override {
+    lock->reset();
+    // The runtime directory is private to the user; elsewhere the user id keeps two users'
+    // copies apart, and a link planted in a shared directory is not followed.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string path = runtime != nullptr && *runtime != '\0'
+                           ? JoinPosix(runtime, name + ".lock")
+                           : JoinPosix(TempDirectory(),
+                                       name + "-" + std::to_string(getuid()) + ".lock");
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return ErrnoError(errno, path);
+    if (!posix::TryLockExclusive(fd)) {
+      int error = errno;
+      close(fd);
+      return error == EWOULDBLOCK ? posix::SharingViolation(path) : ErrnoError(error, path);
+    }
+    *lock = std::make_unique<PosixInstanceLock>(fd);
+    return Status::OK();
   }
 
   LocalTime Now() override {
