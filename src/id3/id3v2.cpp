@@ -25,8 +25,8 @@ std::string TconText(uint8_t genre, const std::string& other_genre_name) {
 
 const clsMP3ID3v2::TextFrame* clsMP3ID3v2::FrameOf(TextField field) {
   using std::literals::string_view_literals::operator""sv;
-  // The comment's prefix is an empty language ("\0nt" as the board's program wrote it) and
-  // an empty description; the link's and the lyrics' are an empty description.
+  // The comment's prefix is the language field, always "\0nt" from the board's own tagger,
+  // and an empty description; the link's and the lyrics' are an empty description.
   static constexpr std::array<TextFrame, 17> kTextFrames = {{
       {TextField::kTitle, "TIT2", ""},
       {TextField::kArtist, "TPE1", ""},
@@ -47,6 +47,12 @@ const clsMP3ID3v2::TextFrame* clsMP3ID3v2::FrameOf(TextField field) {
       {TextField::kLyrics, "USLT", "\0"sv},
   }};
   static_assert(kTextFrames.size() == static_cast<size_t>(TextField::kCount));
+  static_assert([] {
+    for (size_t i = 0; i < kTextFrames.size(); ++i) {
+      if (static_cast<size_t>(kTextFrames[i].field) != i) return false;
+    }
+    return true;
+  }());
   return &kTextFrames[static_cast<size_t>(field)];
 }
 
