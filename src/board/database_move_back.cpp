@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "board/file_database.h"
+#include "board/file_database.h"  // the move back of FileDatabase lives here
 #include "common/file_helpers.h"
 #include "common/text.h"
 

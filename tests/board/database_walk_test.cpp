@@ -108,11 +108,14 @@ TEST_F(DatabaseWalkTest, CountsWholeGroupRecordsOnly) {
   EXPECT_EQ(trace, (std::vector<std::string>{"G1/2", "G2/2"}));
 }
 
-TEST_F(DatabaseWalkTest, MissingConfigurationWalksNothing) {
+TEST_F(DatabaseWalkTest, MissingOrEmptyConfigurationWalksNothing) {
   board.WriteGroups({MakeGroup("F", "A")});
   EXPECT_FALSE(Walk());
   board.WriteDatabases({});
-  board.WriteFile(BoardDir::kHome, kDbGroupFileName, "");
+  EXPECT_TRUE(Walk());
+  EXPECT_EQ(trace, (std::vector<std::string>{"G1/1"}));
+  trace.clear();
+  board.WriteGroups({});
   EXPECT_TRUE(Walk());
   EXPECT_TRUE(trace.empty());
 }
