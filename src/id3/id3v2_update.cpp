@@ -1,5 +1,4 @@
 #include "id3/id3v2.h"
-
 #include "id3/id3v2_format.h"
 #include "id3/id3v2_image.h"
 #include "id3/id3v2_parse.h"
