@@ -142,14 +142,23 @@ TEST_F(FileHelpersTest, LongAndShortForms) {
 TEST_F(FileHelpersTest, IsFileLocked) {
   EXPECT_FALSE(IsFileLocked(env_, "C:\\BBS\\GAME.ZIP"));
   EXPECT_FALSE(IsFileLocked(env_, "C:\\BBS\\MISSING.ZIP"));
-  {
+  struct Case {
+    Share holder;
+    const char* mode;
+    bool locked;
+  } cases[] = {
+      // An ordinary (shared) holder excludes only the probe that denies everything.
+      {Share::kDenyNone, "", true},           {Share::kDenyNone, "READ WRITE", true},
+      {Share::kDenyNone, "nonsense", true},   {Share::kDenyNone, "READ", false},
+      {Share::kDenyNone, "write", false},     {Share::kDenyReadWrite, "READ", true},
+      {Share::kDenyReadWrite, "WRITE", true}, {Share::kDenyReadWrite, "", true},
+  };
+  for (const Case& c : cases) {
     std::unique_ptr<File> holder;
-    ASSERT_TRUE(env_.OpenFile("C:\\BBS\\GAME.ZIP", Access::kRead, Share::kDenyNone,
+    ASSERT_TRUE(env_.OpenFile("C:\\BBS\\GAME.ZIP", Access::kRead, c.holder,
                               Disposition::kOpenExisting, &holder)
                     .ok());
-    for (const char* mode : {"", "READ", "write", "READ WRITE", "nonsense"}) {
-      EXPECT_TRUE(IsFileLocked(env_, "C:\\BBS\\GAME.ZIP", mode)) << mode;
-    }
+    EXPECT_EQ(IsFileLocked(env_, "C:\\BBS\\GAME.ZIP", c.mode), c.locked) << c.mode;
   }
   EXPECT_FALSE(IsFileLocked(env_, "C:\\BBS\\GAME.ZIP"));
   env_.Fail(Op::kOpenFile, "GAME", FaultEnv::Denied());  // a read-only file refuses the probe

@@ -136,7 +136,9 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
     return ErrnoError(error, display_path);
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  int operation = (share == Share::kDenyNone ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  // flock has two strengths: an open that denies others both reading and writing is
+  // exclusive; every other open is shared, so ordinary opens never block each other.
+  int operation = (share == Share::kDenyReadWrite ? LOCK_EX : LOCK_SH) | LOCK_NB;
   while (flock(fd, operation) != 0) {
     if (errno == EINTR) continue;
     int error = errno;

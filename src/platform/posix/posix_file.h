@@ -8,7 +8,7 @@
 namespace marlwick::posix {
 
 // Opens a POSIX path with the layer's share rule: every open takes a flock without waiting,
-// exclusive when it denies others anything, shared otherwise; a lock that cannot be had
+// exclusive when it denies others reading and writing, shared otherwise; a lock that cannot be had
 // fails the open at once, like a sharing violation. `display_path` is the board path named
 // in errors.
 // With `follow_links` false, a symbolic link in place of the file is refused.
