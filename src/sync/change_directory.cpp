@@ -1,0 +1,32 @@
+#include "sync/change_directory.h"
+
+#include "common/board_paths.h"
+#include "common/file_helpers.h"
+#include "common/text.h"
+#include "common/trap.h"
+#include "platform/text_encoding.h"
+
+namespace marlwick {
+
+bool IsAbsoluteBoardPath(const std::string& path) {
+  return path.find(":\\") != std::string::npos || (!path.empty() && path[0] == '/');
+}
+
+void ChangeDirectory(SyncSession& session, const std::string& directory) {
+  RunContext& context = session.context;
+  TrapAndLog(context, "ChangeDirectory", "modMarlwick", [&] {
+    std::string d = UpperCase(Trim(directory));
+    if (!IsAbsoluteBoardPath(d)) d = BoardFilePath(context.SysPaths.HomePath, d);
+    if (DirExists(context.env, d)) {
+      FileListPort& files = context.window.Files();
+      files.SetPath(d);
+      if (files.ListCount() > 0) files.SetListIndex(0);
+      context.window.SetLabelText(Label::kCurrentDirectory, d);
+    }
+    if (context.window.OptionChecked(OptionBox::kUseFilesBbs)) {
+      session.files_bbs.ReadFilesBBS(context, d);
+    }
+  });
+}
+
+}  // namespace marlwick

@@ -1,0 +1,129 @@
+#include "sync/database_scan.h"
+
+#include <limits>
+
+#include "board/database_rebuild.h"
+#include "board/database_walk.h"
+#include "board/file_database.h"
+#include "common/board_paths.h"
+#include "common/file_helpers.h"
+#include "common/run_log.h"
+#include "common/text.h"
+#include "common/trap.h"
+#include "platform/text_encoding.h"
+#include "sync/change_directory.h"
+#include "sync/window_figures.h"
+
+namespace marlwick {
+namespace {
+
+using F = FileRecordLayout;
+
+int32_t FileSizeField(Env& env, const std::string& path) {
+  FileAttributes attributes;
+  ThrowIfFailed(env.GetAttributes(path, &attributes));
+  constexpr uint64_t kLargest = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(attributes.size < kLargest ? attributes.size : kLargest);
+}
+
+// The file's name as the directory stores it (its long name), "" when a search finds no
+// ordinary file by that name.
+std::string StoredName(Env& env, const std::string& path) {
+  std::vector<DirEntry> entries;
+  if (!env.FindFiles(path, SearchFilter{}, &entries).ok() || entries.empty()) return "";
+  return Trim(entries.front().name);
+}
+
+void Refresh(RunContext& context, FileRecord& record, const std::string& directory,
+             const std::string& db_name) {
+  WindowPort& window = context.window;
+  bool delete_offline = window.OptionChecked(OptionBox::kDeleteOffline);
+  std::string file_path = BoardFilePath(directory, Trim(record.Text(F::kFileName)));
+  if (Trim(record.Text(F::kShortDesc)).empty()) record.SetText(F::kShortDesc, kNoDescription);
+  if (window.OptionChecked(OptionBox::kUseFilenameDesc) &&
+      Trim(record.Text(F::kShortDesc)) == kNoDescription) {
+    std::string stored = StoredName(context.env, file_path);
+    if (!stored.empty()) record.SetText(F::kShortDesc, stored);
+  }
+  if (delete_offline) record.SetInt(F::kOffline, 0);
+  record.SetInt(F::kInt16At332, 0);
+  record.SetText(F::kFileName, UpperCase(Trim(record.Text(F::kFileName))));
+  record.SetText(F::kTextAt394, "");
+  record.SetInt(F::kFileSize,
+                record.Int(F::kOffline) == 1 ? 0 : FileSizeField(context.env, file_path));
+  record.SetText(F::kDbName, db_name);
+}
+
+void RebuildDatabase(SyncSession& session, const DatabaseRecord& db, const std::string& directory) {
+  RunContext& context = session.context;
+  WindowPort& window = context.window;
+  std::string db_name = UpperCase(Trim(db.Text(DatabaseRecordLayout::kName)));
+  ChangeDirectory(session, UpperCase(directory));
+  FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
+  if (!FileExists(context.env, database.live_records())) return;
+  if (!database.ReadyForScan()) {
+    MarlwickLog(context, "ERROR", db_name, kLockedDatabaseText, false);
+    return;
+  }
+  bool keep_offline = !window.OptionChecked(OptionBox::kDeleteOffline);
+  DatabaseRebuild rebuild(database);
+  for (int64_t number = 1; number <= rebuild.RecordCount(); ++number) {
+    FileRecord record = rebuild.ReadRecord(number);
+    std::string file_name = Trim(record.Text(F::kFileName));
+    bool keep = !file_name.empty() &&
+                (FileExists(context.env, BoardFilePath(directory, file_name)) ||
+                 (record.Int(F::kOffline) == 1 && keep_offline));
+    if (keep) {
+      std::string description = rebuild.ReadDescription(record);
+      Refresh(context, record, directory, db_name);
+      rebuild.Keep(record, description);
+    } else {
+      AddToCounter(window, Label::kFilesRemoved, 1);
+      MarlwickLog(context, file_name, Trim(db.Text(DatabaseRecordLayout::kName)),
+                  Trim(record.Text(F::kShortDesc)), false);
+    }
+    window.DoEvents();
+  }
+  rebuild.Finish();  // a move back that fails leaves the live files whole; nothing to report
+}
+
+void EmptyDatabase(SyncSession& session, const DatabaseRecord& db, const std::string& directory) {
+  RunContext& context = session.context;
+  FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
+  FileAttributes attributes;
+  if (FileExists(context.env, database.live_records()) &&
+      context.env.GetAttributes(database.live_records(), &attributes).ok()) {
+    AddToCounter(context.window, Label::kFilesRemoved,
+                 static_cast<int64_t>(attributes.size / FileRecord::kSize));
+  }
+  MarlwickLog(context, "*.*", Trim(db.Text(DatabaseRecordLayout::kName)), directory, false);
+  database.Empty();
+}
+
+}  // namespace
+
+void ScanDatabases(SyncSession& session) {
+  RunContext& context = session.context;
+  WindowPort& window = context.window;
+  window.SetLabelText(Label::kScanStatus, "Scanning Databases");
+  window.SetLabelText(Label::kPctDone, "(0%)");
+  TrapAndLog(context, "ScanDatabases", "modMarlwick", [&] {
+    DatabaseWalkHooks hooks;
+    hooks.process_database = [&](DatabaseRecord& db) {
+      window.SetLabelText(Label::kCurrentDB, UpperCase(Trim(db.Text(DatabaseRecordLayout::kName))));
+      std::string directory = Trim(db.Text(DatabaseRecordLayout::kPath));
+      if (!directory.empty() && DirExists(context.env, UpperCase(directory))) {
+        RebuildDatabase(session, db, directory);
+      } else {
+        EmptyDatabase(session, db, directory);
+      }
+    };
+    hooks.after_database = [&](const WalkPosition& position) {
+      ShowProgress(window, position, 0);
+    };
+    hooks.after_group = hooks.after_database;
+    WalkDatabases(context, hooks);
+  });
+}
+
+}  // namespace marlwick

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "sync/sync_session.h"
+
+namespace marlwick {
+
+// The first pass of a run: rebuilds every selected database without the records whose files
+// are gone from its directory (offline records stay unless DeleteOffline is on), refreshing
+// the records it keeps; empties databases whose directory is gone. Counts FilesRemoved and
+// logs every removal. A failure is logged and ends the scan; the run goes on.
+void ScanDatabases(SyncSession& session);
+
+inline constexpr char kNoDescription[] = "<No Description>";
+inline constexpr char kLockedDatabaseText[] = "Database file was locked...";
+
+}  // namespace marlwick

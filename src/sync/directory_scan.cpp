@@ -1,0 +1,162 @@
+#include "sync/directory_scan.h"
+
+#include <unordered_set>
+
+#include "board/database_append.h"
+#include "board/database_walk.h"
+#include "board/file_database.h"
+#include "common/board_paths.h"
+#include "common/file_helpers.h"
+#include "common/run_log.h"
+#include "common/text.h"
+#include "common/trap.h"
+#include "platform/text_encoding.h"
+#include "sync/change_directory.h"
+#include "sync/database_scan.h"
+#include "sync/hatching.h"
+#include "sync/new_file_record.h"
+#include "sync/window_figures.h"
+
+namespace marlwick {
+namespace {
+
+using F = FileRecordLayout;
+using D = DatabaseRecordLayout;
+
+constexpr size_t kLongNameLength = 12;
+
+// The key a file is matched by: its short 8.3 name in upper case.
+std::string FileKey(Env& env, const std::string& path) {
+  std::vector<std::string> parts;
+  SplitString("\\", GetShortPath(env, path), parts);
+  return UpperCase(Trim(parts.back()));
+}
+
+NewFileDescriptions Describe(SyncSession& session, const std::string& path,
+                             const std::string& listed_name) {
+  RunContext& context = session.context;
+  WindowPort& window = context.window;
+  NewFileDescriptions d{"", kNoDescription};
+  if (window.OptionChecked(OptionBox::kUseFilesBbs)) {
+    std::string line = Trim(session.files_bbs.GetFilesBBSDescription(context, path));
+    if (!line.empty()) {
+      d.short_description = line;
+      d.long_description = WordWrap(line, 78, false, [&window] { window.DoEvents(); });
+    }
+  }
+  if (window.OptionChecked(OptionBox::kImportDiz) && d.long_description.empty()) {
+    d.long_description =
+        TrimNewLines(NormalizeNewLines(session.describer.GetFileDescription(path)), true) + kCrLf;
+    std::string first = Trim(d.long_description.substr(0, d.long_description.find(kCrLf)));
+    d.short_description = first.empty() ? kNoDescription : first;
+  }
+  if (window.OptionChecked(OptionBox::kUseFilenameDesc) &&
+      (d.short_description == kNoDescription || d.short_description.empty())) {
+    d.short_description = listed_name;
+  }
+  if (listed_name.size() > kLongNameLength) {
+    d.long_description += std::string(kCrLf) + "Filename: " + listed_name;
+  }
+  if (!d.long_description.empty()) {
+    d.long_description = TrimTrailingNewLines(d.long_description, true) + kCrLf;
+  }
+  return d;
+}
+
+class DatabaseAdditions {
+ public:
+  DatabaseAdditions(SyncSession& session, const DatabaseRecord& db, const std::string& directory,
+                    FileDatabase& database)
+      : session_(session),
+        context_(session.context),
+        db_(db),
+        db_name_(UpperCase(Trim(db.Text(D::kName)))),
+        directory_(directory),
+        database_(database),
+        append_(database) {
+    // The names the database holds, read once: a file counts as present when a record
+    // carries its key.
+    for (int64_t number = 1; number <= append_.LiveRecordCount(); ++number) {
+      std::string name = UpperCase(Trim(append_.ReadLiveRecord(number).Text(F::kFileName)));
+      if (!name.empty()) keys_.insert(std::move(name));
+    }
+  }
+
+  void Consider(const std::string& listed_name) {
+    std::string upper = UpperCase(listed_name);
+    if (upper == "FILE_ID.DIZ" || upper == "FILES.BBS") return;
+    std::string path = BoardFilePath(directory_, listed_name);
+    std::string key = FileKey(context_.env, path);
+    if (keys_.count(key) != 0) return;
+
+    NewFileDescriptions d = Describe(session_, path, listed_name);
+    FileRecord record = NewFileRecord(context_, db_name_, key, path, d.short_description);
+    append_.Append(record, d.long_description);
+    if (FileExists(context_.env, database_.network_marker()) &&
+        context_.window.OptionChecked(OptionBox::kHatchNetwork)) {
+      HatchFile(context_, record, d.long_description, db_.Int(D::kValidateHatch));
+    }
+    // Two listed names with one key (README.TXT and readme.txt) give one record.
+    keys_.insert(key);
+    AddToCounter(context_.window, Label::kFilesAdded, 1);
+    MarlwickLog(context_, Trim(record.Text(F::kFileName)), Trim(db_.Text(D::kName)),
+                Trim(record.Text(F::kShortDesc)), true);
+  }
+
+  Status Finish() { return append_.Finish(); }
+
+ private:
+  SyncSession& session_;
+  RunContext& context_;
+  const DatabaseRecord& db_;
+  std::string db_name_;
+  std::string directory_;
+  FileDatabase& database_;
+  DatabaseAppend append_;
+  std::unordered_set<std::string> keys_;
+};
+
+void ScanDirectory(SyncSession& session, const DatabaseRecord& db) {
+  RunContext& context = session.context;
+  WindowPort& window = context.window;
+  std::string db_name = UpperCase(Trim(db.Text(D::kName)));
+  window.SetLabelText(Label::kCurrentDB, db_name);
+  std::string directory = Trim(db.Text(D::kPath));
+  if (directory.empty() || !DirExists(context.env, UpperCase(directory))) return;
+  ChangeDirectory(session, UpperCase(directory));
+
+  FileDatabase database(context, db.Text(D::kName));
+  if (!database.ReadyForScan()) {
+    MarlwickLog(context, "ERROR", db_name, kLockedDatabaseText, false);
+    return;
+  }
+  DatabaseAdditions additions(session, db, directory, database);
+  FileListPort& files = window.Files();
+  int32_t count = files.ListCount();
+  for (int32_t index = 0; index < count; ++index) {
+    files.SetListIndex(index);
+    additions.Consider(Trim(files.FileName()));
+    window.DoEvents();
+  }
+  ThrowIfFailed(additions.Finish());
+}
+
+}  // namespace
+
+void ScanDirectories(SyncSession& session) {
+  RunContext& context = session.context;
+  WindowPort& window = context.window;
+  window.SetLabelText(Label::kScanStatus, "Scanning Directories");
+  window.SetLabelText(Label::kPctDone, "(50%)");
+  TrapAndLog(context, "ScanDirectories", "modMarlwick", [&] {
+    DatabaseWalkHooks hooks;
+    hooks.process_database = [&](DatabaseRecord& db) { ScanDirectory(session, db); };
+    hooks.after_database = [&](const WalkPosition& position) {
+      ShowProgress(window, position, 50);
+    };
+    hooks.after_group = hooks.after_database;
+    WalkDatabases(context, hooks);
+  });
+}
+
+}  // namespace marlwick

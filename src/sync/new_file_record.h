@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "board/file_record.h"
+#include "common/run_context.h"
+
+namespace marlwick {
+
+// The two descriptions of a new file.
+struct NewFileDescriptions {
+  std::string long_description;
+  std::string short_description;
+};
+
+// A new file's record: the board's values for a fresh upload (uploader from USERFILE.DAT, the
+// system id of network 1, upload time and date, the next sequence number), the short
+// description cut to its field, the file's size and key. The description position and
+// length are set when the record is written.
+FileRecord NewFileRecord(RunContext& context, const std::string& db_name, const std::string& key,
+                         const std::string& file_path, const std::string& short_description);
+
+// The leading number of a text as decimal text without spaces: optional sign, digits and a
+// fraction, as a BASIC Val() would read it; "0" when the text does not start with a number.
+std::string LeadingNumberText(const std::string& text);
+
+// "ddd mmm dd, yyyy hh:nn:ss" of the local time.
+std::string UploadDateText(const LocalTime& time);
+
+}  // namespace marlwick
