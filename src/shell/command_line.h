@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace marlwick {
+
+// The value of switch `name` ("/ID" or "ID") on the command line: the text after "=" with its
+// spaces and double quotes removed, "1" for a switch without a value, "" when the switch is
+// absent. Names compare without regard to case and must match whole; the first occurrence
+// wins. `command_line` is the text that follows the program's path.
+std::string GetCommandLineParam(const std::string& command_line, const std::string& name,
+                                bool first_word_only = false);
+
+// A switch value as a boolean: true for a non-zero decimal number (optional sign and fraction)
+// and for "true" in any case; false for anything else, "" included.
+bool ParamToBool(const std::string& value);
+
+// The help text, lines joined by CR LF, without a line break after the last.
+std::string CommandLineHelpText();
+inline constexpr char kCommandLineHelpTitle[] = "Marlwick Command Line Parameters";
+
+}  // namespace marlwick

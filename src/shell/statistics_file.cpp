@@ -1,0 +1,42 @@
+#include "shell/statistics_file.h"
+
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "board/record_layout.h"
+#include "common/board_paths.h"
+#include "common/trap.h"
+
+namespace marlwick {
+namespace {
+
+constexpr size_t kStatBlockSize = 88;
+constexpr FieldSpec kCounterAt52{"CounterAt52", 52, 4, FieldKind::kInt32};
+constexpr FieldSpec kCounterAt56{"CounterAt56", 56, 4, FieldKind::kInt32};
+
+void AddTo(std::string& block, const FieldSpec& counter, int64_t amount) {
+  int64_t sum = static_cast<int64_t>(GetIntField(block, counter)) + amount;
+  if (sum < std::numeric_limits<int32_t>::min() || sum > std::numeric_limits<int32_t>::max()) {
+    throw ProcedureFailure("Overflow");
+  }
+  SetIntField(block, counter, static_cast<int32_t>(sum));
+}
+
+}  // namespace
+
+void AddToStatistics(RunContext& context, int64_t files_added) {
+  std::unique_ptr<File> file;
+  ThrowIfFailed(context.env.OpenFile(BoardFilePath(context.SysPaths.DataPath, kStatisticsFileName),
+                                     Access::kReadWrite, Share::kDenyNone,
+                                     Disposition::kOpenAlways, &file));
+  std::string block;
+  ThrowIfFailed(file->ReadAt(0, kStatBlockSize, &block));
+  block.resize(kStatBlockSize, '\0');
+  AddTo(block, kCounterAt56, files_added);
+  AddTo(block, kCounterAt52, files_added);
+  ThrowIfFailed(file->WriteAt(0, block));
+  ThrowIfFailed(file->Close());
+}
+
+}  // namespace marlwick

@@ -1,0 +1,57 @@
+#include "shell/sync_fixture.h"
+
+#include <filesystem>
+
+namespace marlwick::testing_support {
+namespace {
+
+std::string MakeRoot(const TempDir& dir) {
+  std::filesystem::create_directories(dir.Sub("C/BBS"));
+  return dir.Sub("C/BBS");
+}
+
+LocalTime FixedTime() {
+  LocalTime t;
+  t.year = 2007;
+  t.month = 3;
+  t.day = 1;
+  t.weekday = 4;
+  t.hour = 14;
+  t.minute = 5;
+  t.second = 9;
+  t.bias_minutes = 300;
+  return t;
+}
+
+}  // namespace
+
+SyncTest::SyncTest()
+    : drive_("MARLWICK_DRIVE_C", dir_.Sub("C")),
+      runtime_("XDG_RUNTIME_DIR", dir_.path()),
+      board_(MakeRoot(dir_), "C:\\BBS"),
+      cwd_((board_.WriteEmptyBoard(), board_.Path(BoardDir::kHome, ""))),
+      env_(Env::Default()) {
+  env_.SetNow(FixedTime());
+  env_.SetExecutablePath("/usr/bin/marlwick");
+}
+
+ExitStatus SyncTest::Run(const std::string& command_line) {
+  app_ = std::make_unique<Application>(env_, view_);
+  return app_->Main(command_line, output_);
+}
+
+std::vector<FileEntry> SyncTest::Database(const std::string& name) const {
+  return ReadFileDatabase(FileDb(name + ".DAT"), FileDb(name + ".BIN"));
+}
+
+std::string SyncTest::RunLogEntries() const {
+  std::string log = ReadBytes(Home("MARLWICK.LOG"));
+  size_t at = 0;
+  for (int line = 0; line < 4 && at != std::string::npos; ++line) {
+    at = log.find("\r\n", at);
+    if (at != std::string::npos) at += 2;
+  }
+  return at == std::string::npos ? "" : log.substr(at);
+}
+
+}  // namespace marlwick::testing_support

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/file_record.h"
+#include "shell/application.h"
+#include "support/board_writer.h"
+#include "support/fault_env.h"
+#include "support/temp_dir.h"
+#include "ui/headless_view.h"
+
+namespace marlwick::testing_support {
+
+// A face that records what the run asked of it and can press Cancel at a chosen moment.
+class RecordingView : public HeadlessView {
+ public:
+  void ProcessPendingEvents() override {
+    ++events;
+    if (on_events) on_events();
+  }
+  void ShowMessage(const std::string& text, const std::string& title, MessageIcon) override {
+    messages.push_back(title + ": " + text);
+  }
+  void Show() override { ++shown; }
+
+  std::function<void()> on_events;
+  std::vector<std::string> messages;
+  int events = 0;
+  int shown = 0;
+};
+
+// A board under C:\BBS in a temporary directory, the current directory its home, a private
+// runtime directory for the single-instance lock, and a clock fixed at Thu 1 Mar 2007
+// 14:05:09 -0500.
+class SyncTest : public ::testing::Test {
+ protected:
+  SyncTest();
+
+  // Runs start-up with the command line; the output of help or version goes to `output_`.
+  ExitStatus Run(const std::string& command_line);
+  std::string Home(const std::string& name) const { return board_.Path(BoardDir::kHome, name); }
+  std::string Data(const std::string& name) const { return board_.Path(BoardDir::kData, name); }
+  std::string FileDb(const std::string& name) const {
+    return board_.Path(BoardDir::kFileDb, name);
+  }
+  std::vector<FileEntry> Database(const std::string& name) const;
+  std::string RunLogEntries() const;  // the run log without its four header lines
+
+  TempDir dir_;
+  ScopedEnvVar drive_;
+  ScopedEnvVar runtime_;
+  BoardWriter board_;
+  ScopedCurrentDir cwd_;
+  FaultEnv env_;
+  RecordingView view_;
+  std::unique_ptr<Application> app_;
+  std::ostringstream output_;
+};
+
+}  // namespace marlwick::testing_support

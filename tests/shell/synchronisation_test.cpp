@@ -1,0 +1,186 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/path_rules.h"
+#include "shell/sync_fixture.h"
+
+namespace marlwick::testing_support {
+namespace {
+
+using F = FileRecordLayout;
+
+FileEntry Entry(const std::string& name, const std::string& short_desc,
+                const std::string& description, int32_t offline = 0) {
+  FileRecord record = MakeFileRecord(name, short_desc);
+  record.SetInt(F::kOffline, offline);
+  return {record, description};
+}
+
+class SynchronisationTest : public SyncTest {
+ protected:
+  SynchronisationTest() {
+    board_.WriteGroups({MakeGroup("F", "A"), MakeGroup("M", "B")});
+    board_.WriteDatabases({MakeDatabase("UPLOADS", board_.BoardPath("FILES\\UPLOADS"), "A"),
+                           MakeDatabase("GONE", board_.BoardPath("FILES\\GONE"), "A"),
+                           MakeDatabase("NETWORK", board_.BoardPath("FILES\\NET"), "A"),
+                           MakeDatabase("CDROM", board_.BoardPath("FILES\\CD"), "A", 1)});
+    board_.WriteUsers({MakeUser("Sysop Sam")});
+    board_.WriteNetFile(1, "SystemId = 0042abc\r\n");
+    board_.WriteSeqNum(41);
+    WriteBytes(board_.RootPath("FILES/UPLOADS/a.zip"), "12345");
+    WriteBytes(board_.RootPath("FILES/UPLOADS/new.txt"), "new file");
+    WriteBytes(board_.RootPath("FILES/UPLOADS/FILES.BBS"), "NEW.TXT Read me first\r\n");
+    WriteBytes(board_.RootPath("FILES/UPLOADS/My Holiday Photos.zip"), "photos");
+    board_.WriteFileDatabase("UPLOADS", {Entry("A.ZIP", "", "kept text"),
+                                         Entry("MISSING.ZIP", "Gone file", "old"),
+                                         Entry("OFFLINE.ZIP", "Offline file", "off", 1),
+                                         Entry("", "No name", "")});
+    board_.WriteFileDatabase("GONE", {Entry("X.ZIP", "x", "x"), Entry("Y.ZIP", "y", "y")});
+    std::filesystem::create_directories(board_.RootPath("FILES/NET"));
+    WriteBytes(board_.RootPath("FILES/NET/hatch.txt"), "h");
+    board_.WriteNetMarker("NETWORK");
+    board_.WriteFileDatabase("CDROM", {Entry("CD.ZIP", "cd", "cd")});
+    WriteBytes(board_.Path(BoardDir::kScratch, "junk.tmp"), "junk");
+  }
+};
+
+TEST_F(SynchronisationTest, QuietRunRemovesAddsLogsAndCounts) {
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+
+  std::vector<FileEntry> uploads = Database("UPLOADS");
+  ASSERT_EQ(uploads.size(), 4u);
+  EXPECT_EQ(uploads[0].record.Text(F::kFileName), "A.ZIP");
+  EXPECT_EQ(uploads[0].record.Text(F::kShortDesc), "a.zip");  // filename for a missing desc
+  EXPECT_EQ(uploads[0].record.Int(F::kFileSize), 5);
+  EXPECT_EQ(uploads[0].record.Text(F::kDbName), "UPLOADS");
+  EXPECT_EQ(uploads[0].description, "kept text");
+  EXPECT_EQ(uploads[1].record.Text(F::kFileName), "OFFLINE.ZIP");
+  EXPECT_EQ(uploads[1].record.Int(F::kFileSize), 0);
+
+  std::string photos_key = ShortNameAlias("My Holiday Photos.zip", 0);
+  const FileRecord& photos = uploads[2].record;
+  EXPECT_EQ(photos.Text(F::kFileName), photos_key);
+  EXPECT_EQ(photos.Text(F::kShortDesc), "My Holiday Photos.zip");
+  EXPECT_EQ(uploads[2].description, "\r\n\r\nFilename: My Holiday Photos.zip\r\n");
+  EXPECT_EQ(photos.Int(F::kDescOffset), 1 + 9 + 3);
+  EXPECT_EQ(photos.Text(F::kUploader), "Sysop Sam");
+  EXPECT_EQ(photos.Text(F::kSystemId), "42");
+  EXPECT_EQ(photos.Int(F::kSeqNum), 42);
+  EXPECT_EQ(photos.Int(F::kUploadTime), 1172757909);
+  EXPECT_EQ(photos.Text(F::kUploadDate), "Thu Mar 01, 2007 14:05:09 -0500");
+  EXPECT_EQ(photos.Int(F::kFileSize), 6);
+  EXPECT_EQ(uploads[3].record.Text(F::kFileName), "NEW.TXT");
+  EXPECT_EQ(uploads[3].record.Int(F::kSeqNum), 43);
+
+  EXPECT_EQ(RunLogEntries(),
+            "Removed:  MISSING.ZIP   UPLOADS  - Gone file\r\n"
+            "Removed:                UPLOADS  - No name\r\n"
+            "Removed:  *.*           GONE     - C:\\BBS\\FILES\\GONE\r\n"
+            "Added..:  " + photos_key + "  UPLOADS  - My Holiday Photos.zip\r\n"
+            "Added..:  NEW.TXT       UPLOADS  - new.txt\r\n"
+            "Added..:  HATCH.TXT     NETWORK  - hatch.txt\r\n");
+  EXPECT_EQ(ReadBytes(FileDb("GONE.DAT")), "");
+  EXPECT_EQ(ReadBytes(FileDb("GONE.BIN")), "");
+  EXPECT_EQ(Database("CDROM").size(), 1u);  // CD-ROMs are left alone without /SCD
+
+  frmMain& form = app_->form();
+  EXPECT_EQ(form.LabelText(Label::kFilesAdded), "3");
+  EXPECT_EQ(form.LabelText(Label::kFilesRemoved), "4");
+  EXPECT_EQ(form.LabelText(Label::kScanStatus), "Finished");
+  EXPECT_TRUE(view_.messages.empty());
+  std::string stats = ReadBytes(Data("STATKELB.DAT"));
+  ASSERT_EQ(stats.size(), 88u);
+  EXPECT_EQ(stats.substr(52, 8), std::string("\3\0\0\0\3\0\0\0", 8));
+  EXPECT_FALSE(Exists(board_.Path(BoardDir::kScratch, "junk.tmp")));
+  EXPECT_EQ(ReadBytes(Home("BRDERROR.LOG")), "");
+}
+
+TEST_F(SynchronisationTest, OptionsChangeWhatIsKeptAndHowFilesAreDescribed) {
+  EXPECT_EQ(Run("/Q /FBBS /DO /ID=0 /FND=off /H=0"), ExitStatus::kDone);
+  std::vector<FileEntry> uploads = Database("UPLOADS");
+  ASSERT_EQ(uploads.size(), 3u);  // the offline record goes with /DO
+  EXPECT_EQ(uploads[0].record.Text(F::kShortDesc), "<No Description>");
+  EXPECT_EQ(uploads[1].record.Text(F::kShortDesc), "<No Description>");
+  EXPECT_EQ(uploads[1].description, "\r\nFilename: My Holiday Photos.zip\r\n");
+  EXPECT_EQ(uploads[2].record.Text(F::kShortDesc), "Read me first");
+  EXPECT_EQ(uploads[2].description, "Read me first\r\n");
+  EXPECT_FALSE(Exists(Data("SPOOL.NET")));
+}
+
+TEST_F(SynchronisationTest, NetworkFilesAreHatched) {
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  std::vector<FileEntry> network = Database("NETWORK");
+  ASSERT_EQ(network.size(), 1u);
+  EXPECT_EQ(ReadBytes(Data("SPOOL.NET")),
+            network[0].record.bytes() + network[0].description);
+  EXPECT_FALSE(Exists(Data("VALIDATE.0")));
+}
+
+TEST_F(SynchronisationTest, SecondRunChangesNothing) {
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
+  std::string store = ReadBytes(FileDb("UPLOADS.BIN"));
+  struct stat before {};
+  stat(FileDb("UPLOADS.DAT").c_str(), &before);
+  app_.reset();
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  struct stat after {};
+  stat(FileDb("UPLOADS.DAT").c_str(), &after);
+  EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
+  EXPECT_EQ(ReadBytes(FileDb("UPLOADS.BIN")), store);
+  EXPECT_EQ(before.st_ino, after.st_ino);  // not written back at all
+  // A database whose directory is gone is reported on every run.
+  EXPECT_EQ(RunLogEntries(), "Removed:  *.*           GONE     - C:\\BBS\\FILES\\GONE\r\n");
+  EXPECT_EQ(ReadBytes(Data("STATKELB.DAT")).substr(52, 8), std::string("\3\0\0\0\3\0\0\0", 8));
+}
+
+TEST_F(SynchronisationTest, LockedDatabaseIsSkippedByBothScans) {
+  std::unique_ptr<File> holder;
+  ASSERT_TRUE(Env::Default()
+                  .OpenFile(FileDb("UPLOADS.DAT"), Access::kRead, Share::kDenyNone,
+                            Disposition::kOpenExisting, &holder)
+                  .ok());
+  std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
+  std::string log = RunLogEntries();
+  std::string locked = "Removed:  ERROR         UPLOADS  - Database file was locked...\r\n";
+  EXPECT_EQ(log.find(locked), 0u);
+  EXPECT_NE(log.find(locked, 1), std::string::npos);
+  EXPECT_NE(log.find("HATCH.TXT"), std::string::npos);  // the other databases go on
+}
+
+TEST_F(SynchronisationTest, CancelDuringTheDatabaseScanStopsAfterTheDatabase) {
+  bool pressed = false;
+  view_.on_events = [&] {
+    if (!pressed && app_->context().RunActive &&
+        app_->form().LabelText(Label::kScanStatus) == "Scanning Databases") {
+      pressed = true;
+      app_->cmdStop_Click();
+    }
+  };
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(app_->form().LabelText(Label::kScanStatus), "Stopped");
+  EXPECT_EQ(app_->form().LabelText(Label::kFilesAdded), "0");
+  EXPECT_EQ(Database("UPLOADS").size(), 2u);  // the started database was finished
+  EXPECT_EQ(Database("GONE").size(), 2u);     // the next one was never reached
+  EXPECT_FALSE(Exists(board_.Path(BoardDir::kScratch, "junk.tmp")));
+}
+
+TEST_F(SynchronisationTest, StatisticsFailureIsTheRunDriversOwn) {
+  env_.Fail(Op::kOpenFile, "STATKELB", FaultEnv::Denied());
+  EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
+  EXPECT_EQ(ReadBytes(Home("BRDERROR.LOG")),
+            "Thu 2007-03-01 14:05:09 marlwick v1.7.070301  modMarlwick UpdateFiles - "
+            "Permission denied\r\n");
+  EXPECT_TRUE(Exists(board_.Path(BoardDir::kScratch, "junk.tmp")));  // later steps skipped
+  EXPECT_FALSE(app_->context().RunActive);
+  EXPECT_TRUE(app_->form().State(Control::cmdCancel).enabled);  // the window can close again
+}
+
+}  // namespace
+}  // namespace marlwick::testing_support
