@@ -1,0 +1,138 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shell/sync_fixture.h"
+
+namespace marlwick {
+namespace {
+
+TEST(CommandLineParamTest, Cases) {
+  struct Case {
+    const char* line;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"/id", "/ID", "1"},
+      {"/ID=0", "ID", "0"},
+      {"/ID=  yes  ", "/ID", "yes"},
+      {"/ID=", "/ID", "1"},
+      {"/ID =0", "/ID", ""},  // a space before "=" is another name
+      {"/ID=1 /ID=0", "/ID", "1"},
+      {"/IDX=1", "/ID", ""},
+      {"/Q/ID", "/Q", ""},
+      {"/X=\"two words\" /Y", "/X", "two words"},
+      {"  /Q  ", "/q", "1"},
+      {"", "/Q", ""},
+      {"/A=b=c", "/A", "b=c"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetCommandLineParam(c.line, c.name), c.value) << c.line << " " << c.name;
+  }
+  EXPECT_EQ(GetCommandLineParam("/X=one two", "/X", true), "one");
+}
+
+TEST(ParamToBoolTest, Cases) {
+  for (const char* yes : {"1", "-1", " 2.5 ", "+7", ".5", "true", "TRUE", "True"}) {
+    EXPECT_TRUE(ParamToBool(yes)) << yes;
+  }
+  for (const char* no : {"", "0", "0.0", "-0", "no", "OFF", "false", "yes", "on", "1e3", "1.2.3",
+                         "+", "."}) {
+    EXPECT_FALSE(ParamToBool(no)) << no;
+  }
+}
+
+TEST(CommandLineHelpTest, FourteenLinesWithoutATrailingBreak) {
+  std::string help = CommandLineHelpText();
+  EXPECT_EQ(help.substr(0, 47), "/DELOFFLINE or /DO - Delete any offline files\r\n");
+  EXPECT_EQ(help.substr(help.size() - 48), "Example: /DO=0 or /DO=FALSE or /DO=OFF or /DO=NO");
+  size_t breaks = 0;
+  for (size_t at = help.find("\r\n"); at != std::string::npos; at = help.find("\r\n", at + 1)) {
+    ++breaks;
+  }
+  EXPECT_EQ(breaks, 13u);
+}
+
+using testing_support::Exists;
+using testing_support::SyncTest;
+
+class StartupTest : public SyncTest {};
+
+TEST_F(StartupTest, SwitchesSetTheOptionBoxes) {
+  struct Case {
+    const char* line;
+    Control box;
+    int value;
+  } cases[] = {
+      {"", Control::ImportDiz, 1},          {"/ID=0", Control::ImportDiz, 0},
+      {"/id=false", Control::ImportDiz, 0}, {"/ID=OFF", Control::ImportDiz, 0},
+      {"/ID=No", Control::ImportDiz, 0},    {"/ID=yes", Control::ImportDiz, 0},
+      {"/ID", Control::ImportDiz, 1},       {"/ID=0 /IMPORTDESC=1", Control::ImportDiz, 1},
+      {"/ID =0", Control::ImportDiz, 1},    {"", Control::DeleteOffline, 0},
+      {"/DO", Control::DeleteOffline, 1},   {"/FILESBBS", Control::UseFilesBbs, 1},
+      {"/FND=0", Control::UseFilenameDesc, 0}, {"/HATCH=0", Control::HatchNetwork, 0},
+      {"/SCD=1", Control::ScanCDROMs, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.line), ExitStatus::kWindowTakesOver) << c.line;
+    EXPECT_EQ(app_->form().State(c.box).value, c.value) << c.line;
+    app_.reset();
+  }
+}
+
+TEST_F(StartupTest, NormalStartEndsIdleWithTheHomeDirectoryListed) {
+  EXPECT_EQ(Run(""), ExitStatus::kWindowTakesOver);
+  frmMain& form = app_->form();
+  EXPECT_FALSE(app_->context().RunActive);
+  EXPECT_TRUE(form.State(Control::cmdUpdate).enabled);
+  EXPECT_FALSE(form.State(Control::cmdStop).visible);
+  EXPECT_FALSE(form.State(Control::flbFiles).enabled);
+  EXPECT_EQ(form.LabelText(Label::kCurrentDirectory), "C:\\BBS\\HOME");
+  EXPECT_GE(view_.shown, 1);
+  EXPECT_TRUE(app_->RequestClose());
+}
+
+TEST_F(StartupTest, HelpAndVersionComeFirstAndPrintToStandardOutput) {
+  EXPECT_EQ(Run("/Q /?"), ExitStatus::kDone);
+  EXPECT_EQ(output_.str().substr(0, 36), "Marlwick Command Line Parameters\n\n/D");
+  EXPECT_EQ(output_.str().find('\r'), std::string::npos);
+  app_.reset();
+  output_.str("");
+  EXPECT_EQ(Run("/VER /Q"), ExitStatus::kDone);
+  EXPECT_EQ(output_.str(), "Marlwick\n\n1.7.070301\n");
+  EXPECT_FALSE(Exists(Home("MARLWICK.LOG")));
+}
+
+TEST_F(StartupTest, SecondCopyEndsAtOnce) {
+  std::unique_ptr<InstanceLock> first;
+  ASSERT_TRUE(Env::Default().AcquireInstanceLock("Marlwick", &first).ok());
+  EXPECT_EQ(Run("/Q"), ExitStatus::kAlreadyRunning);
+  EXPECT_FALSE(Exists(Home("MARLWICK.LOG")));
+}
+
+TEST_F(StartupTest, MissingSysPathsEndsSilently) {
+  std::filesystem::remove(Home("SYSPATHS.CFG"));
+  EXPECT_EQ(Run("/Q"), ExitStatus::kNoSysPaths);
+  EXPECT_EQ(view_.shown, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(Home("")));
+}
+
+TEST_F(StartupTest, ClosingIsRefusedDuringARun) {
+  bool asked = false, refused = false;
+  view_.on_events = [&] {
+    if (app_->context().RunActive && !asked) {
+      asked = true;  // closing pumps events itself
+      refused = !app_->RequestClose();
+    }
+  };
+  EXPECT_EQ(Run(""), ExitStatus::kWindowTakesOver);
+  app_->cmdUpdate_Click();
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(view_.messages, std::vector<std::string>{"Marlwick: Scanning Completed."});
+  EXPECT_TRUE(app_->RequestClose());
+}
+
+}  // namespace
+}  // namespace marlwick
