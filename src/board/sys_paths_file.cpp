@@ -28,9 +28,9 @@ constexpr std::array<FieldSpec, 10> kSysPathsFields = {{
 static_assert(FieldsTile(kSysPathsFields, kSysPathsRecordSize));
 
 std::array<std::string SysPathsRecord::*, 10> kMembers = {
-    &SysPathsRecord::HomePath, &SysPathsRecord::Path1,      &SysPathsRecord::DataPath,
-    &SysPathsRecord::Path3,    &SysPathsRecord::TextPath,   &SysPathsRecord::Path5,
-    &SysPathsRecord::TempPath, &SysPathsRecord::FileDbPath, &SysPathsRecord::Path8,
+    &SysPathsRecord::HomePath,   &SysPathsRecord::Path1,      &SysPathsRecord::DataPath,
+    &SysPathsRecord::Path3,      &SysPathsRecord::TextPath,   &SysPathsRecord::Path5,
+    &SysPathsRecord::TempPath,   &SysPathsRecord::FileDbPath, &SysPathsRecord::Path8,
     &SysPathsRecord::ScratchPath};
 
 // The fields are kept as stored, trailing spaces included: the path rule trims on use.

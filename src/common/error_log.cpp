@@ -32,9 +32,8 @@ void LogError(Env& env, std::string_view procedure, std::string_view version,
               std::string_view module, std::string_view description, std::string_view log_file) {
   std::string path = Trim(log_file);
   if (path.empty()) path = "BRDERROR.LOG";
-  std::string line = FormatErrorLine(env.Now(), ProgramName(env), procedure, version, module,
-                                     description) +
-                     kCrLf;
+  std::string line =
+      FormatErrorLine(env.Now(), ProgramName(env), procedure, version, module, description) + kCrLf;
   std::unique_ptr<File> file;
   if (!env.OpenFile(path, Access::kAppend, Share::kDenyNone, Disposition::kOpenAlways, &file)
            .ok()) {

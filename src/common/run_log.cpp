@@ -21,8 +21,8 @@ std::string Header(Env& env) {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%s %s %02d, %04d %02d:%02d:%02d", WeekdayName(now.weekday),
                 MonthName(now.month), now.day, now.year, now.hour, now.minute, now.second);
-  std::string header = std::string("Marlwick Log - ") + stamp + " " + GetTimeZoneOffset(env) +
-                       kCrLf;
+  std::string header =
+      std::string("Marlwick Log - ") + stamp + " " + GetTimeZoneOffset(env) + kCrLf;
   header += std::string(kRule) + kCrLf;
   header += std::string("          Filename      Database   Description") + kCrLf;
   header += std::string(kRule) + kCrLf;

@@ -6,13 +6,25 @@
 namespace marlwick {
 
 // The six option check boxes of the main window.
-enum class OptionBox { kUseFilesBbs, kImportDiz, kUseFilenameDesc, kHatchNetwork, kDeleteOffline,
-                       kScanCDROMs };
+enum class OptionBox {
+  kUseFilesBbs,
+  kImportDiz,
+  kUseFilenameDesc,
+  kHatchNetwork,
+  kDeleteOffline,
+  kScanCDROMs
+};
 
 // The main window's labels that a run writes. The counters FilesAdded and FilesRemoved are
 // labels too: their text is the count.
-enum class Label { kFilesAdded, kFilesRemoved, kScanStatus, kPctDone, kCurrentDB,
-                   kCurrentDirectory };
+enum class Label {
+  kFilesAdded,
+  kFilesRemoved,
+  kScanStatus,
+  kPctDone,
+  kCurrentDB,
+  kCurrentDirectory
+};
 
 // The hidden file list flbFiles: the ordinary files of one directory, sorted by name.
 class FileListPort {

@@ -31,8 +31,8 @@ int64_t ClockSeconds(const LocalTime& t) {
 
 std::string ReadShared(Env& env, const std::string& path, size_t limit) {
   std::unique_ptr<File> file;
-  ThrowIfFailed(env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
-                             &file));
+  ThrowIfFailed(
+      env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file));
   std::string bytes;
   ThrowIfFailed(file->ReadAt(0, limit, &bytes));
   return bytes;
@@ -48,7 +48,8 @@ std::string InterpreterPath(Env& env, const std::string& path) {
 std::string FirstWord(const std::string& command) { return command.substr(0, command.find(' ')); }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace

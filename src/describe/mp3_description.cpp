@@ -22,7 +22,13 @@ SongValues ValuesOf(const Tag& tag) {
 
 bool StartsWord(char previous) {
   switch (previous) {
-    case ' ': case '\t': case '\n': case '\v': case '\f': case '\r': case '\0':
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case '\0':
       return true;
     default:
       return false;

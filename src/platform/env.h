@@ -186,9 +186,7 @@ class EnvWrapper : public Env {
   Status ReplaceFile(const std::string& source, const std::string& target) override {
     return target_.ReplaceFile(source, target);
   }
-  Status CreateDirectory(const std::string& path) override {
-    return target_.CreateDirectory(path);
-  }
+  Status CreateDirectory(const std::string& path) override { return target_.CreateDirectory(path); }
   Status StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) override {
     return target_.StartBatch(batch_file, batch);
   }

@@ -22,9 +22,12 @@ struct Switch {
 };
 
 constexpr Switch kSwitches[] = {
-    {"/ID", "/IMPORTDESC", Control::ImportDiz},   {"/FBBS", "/FILESBBS", Control::UseFilesBbs},
-    {"/FND", "/FILENAMEDESC", Control::UseFilenameDesc}, {"/H", "/HATCH", Control::HatchNetwork},
-    {"/DO", "/DELOFFLINE", Control::DeleteOffline}, {"/SCD", "/SCANCDROMS", Control::ScanCDROMs},
+    {"/ID", "/IMPORTDESC", Control::ImportDiz},
+    {"/FBBS", "/FILESBBS", Control::UseFilesBbs},
+    {"/FND", "/FILENAMEDESC", Control::UseFilenameDesc},
+    {"/H", "/HATCH", Control::HatchNetwork},
+    {"/DO", "/DELOFFLINE", Control::DeleteOffline},
+    {"/SCD", "/SCANCDROMS", Control::ScanCDROMs},
 };
 
 // Message box text as standard output shows it: title, a blank line, the text, LF line ends.

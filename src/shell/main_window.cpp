@@ -59,8 +59,8 @@ void frmMain::EnterStartupState() {
   SetOptionsEnabled(false);
   SetCaption(Control::FilesAdded, "0");
   SetCaption(Control::FilesRemoved, "0");
-  for (Control label : {Control::ScanStatus, Control::PctDone, Control::CurrentDB,
-                        Control::CurrentDirectory}) {
+  for (Control label :
+       {Control::ScanStatus, Control::PctDone, Control::CurrentDB, Control::CurrentDirectory}) {
     SetCaption(label, "");
   }
 }
@@ -91,24 +91,36 @@ void frmMain::EnterIdleState() {
 
 Control frmMain::ControlOf(OptionBox box) {
   switch (box) {
-    case OptionBox::kUseFilesBbs: return Control::UseFilesBbs;
-    case OptionBox::kImportDiz: return Control::ImportDiz;
-    case OptionBox::kUseFilenameDesc: return Control::UseFilenameDesc;
-    case OptionBox::kHatchNetwork: return Control::HatchNetwork;
-    case OptionBox::kDeleteOffline: return Control::DeleteOffline;
-    case OptionBox::kScanCDROMs: return Control::ScanCDROMs;
+    case OptionBox::kUseFilesBbs:
+      return Control::UseFilesBbs;
+    case OptionBox::kImportDiz:
+      return Control::ImportDiz;
+    case OptionBox::kUseFilenameDesc:
+      return Control::UseFilenameDesc;
+    case OptionBox::kHatchNetwork:
+      return Control::HatchNetwork;
+    case OptionBox::kDeleteOffline:
+      return Control::DeleteOffline;
+    case OptionBox::kScanCDROMs:
+      return Control::ScanCDROMs;
   }
   return Control::UseFilesBbs;
 }
 
 Control frmMain::ControlOf(Label label) {
   switch (label) {
-    case Label::kFilesAdded: return Control::FilesAdded;
-    case Label::kFilesRemoved: return Control::FilesRemoved;
-    case Label::kScanStatus: return Control::ScanStatus;
-    case Label::kPctDone: return Control::PctDone;
-    case Label::kCurrentDB: return Control::CurrentDB;
-    case Label::kCurrentDirectory: return Control::CurrentDirectory;
+    case Label::kFilesAdded:
+      return Control::FilesAdded;
+    case Label::kFilesRemoved:
+      return Control::FilesRemoved;
+    case Label::kScanStatus:
+      return Control::ScanStatus;
+    case Label::kPctDone:
+      return Control::PctDone;
+    case Label::kCurrentDB:
+      return Control::CurrentDB;
+    case Label::kCurrentDirectory:
+      return Control::CurrentDirectory;
   }
   return Control::ScanStatus;
 }

@@ -24,9 +24,7 @@ class frmMain : public WindowPort {
  public:
   frmMain(MainWindowView& view, FileListPort& files);
 
-  const ControlState& State(Control control) const {
-    return states_[static_cast<size_t>(control)];
-  }
+  const ControlState& State(Control control) const { return states_[static_cast<size_t>(control)]; }
   void SetCaption(Control control, const std::string& caption);
   void SetValue(Control control, int value);
   void SetEnabled(Control control, bool enabled);

@@ -16,8 +16,7 @@ class MainWindowView {
   // Lets the face handle its pending input and redraw, once.
   virtual void ProcessPendingEvents() = 0;
   // A modal message box with an OK button; returns when it is closed.
-  virtual void ShowMessage(const std::string& text, const std::string& title,
-                           MessageIcon icon) = 0;
+  virtual void ShowMessage(const std::string& text, const std::string& title, MessageIcon icon) = 0;
   virtual void SetBusyPointer(bool busy) = 0;
   virtual void Show() = 0;
   virtual void Hide() = 0;

@@ -28,8 +28,8 @@ void AddTo(std::string& block, const FieldSpec& counter, int64_t amount) {
 void AddToStatistics(RunContext& context, int64_t files_added) {
   std::unique_ptr<File> file;
   ThrowIfFailed(context.env.OpenFile(BoardFilePath(context.SysPaths.DataPath, kStatisticsFileName),
-                                     Access::kReadWrite, Share::kDenyNone,
-                                     Disposition::kOpenAlways, &file));
+                                     Access::kReadWrite, Share::kDenyNone, Disposition::kOpenAlways,
+                                     &file));
   std::string block;
   ThrowIfFailed(file->ReadAt(0, kStatBlockSize, &block));
   block.resize(kStatBlockSize, '\0');

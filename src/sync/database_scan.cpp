@@ -70,9 +70,9 @@ void RebuildDatabase(SyncSession& session, const DatabaseRecord& db, const std::
   for (int64_t number = 1; number <= rebuild.RecordCount(); ++number) {
     FileRecord record = rebuild.ReadRecord(number);
     std::string file_name = Trim(record.Text(F::kFileName));
-    bool keep = !file_name.empty() &&
-                (FileExists(context.env, BoardFilePath(directory, file_name)) ||
-                 (record.Int(F::kOffline) == 1 && keep_offline));
+    bool keep =
+        !file_name.empty() && (FileExists(context.env, BoardFilePath(directory, file_name)) ||
+                               (record.Int(F::kOffline) == 1 && keep_offline));
     if (keep) {
       std::string description = rebuild.ReadDescription(record);
       Refresh(context, record, directory, db_name);
@@ -118,9 +118,7 @@ void ScanDatabases(SyncSession& session) {
         EmptyDatabase(session, db, directory);
       }
     };
-    hooks.after_database = [&](const WalkPosition& position) {
-      ShowProgress(window, position, 0);
-    };
+    hooks.after_database = [&](const WalkPosition& position) { ShowProgress(window, position, 0); };
     hooks.after_group = hooks.after_database;
     WalkDatabases(context, hooks);
   });

@@ -1,8 +1,7 @@
 #include "common/file_helpers.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -40,11 +39,16 @@ TEST_F(FileHelpersTest, ExistenceTests) {
     const char* path;
     bool file, dir;
   } cases[] = {
-      {"C:\\BBS\\GAME.ZIP", true, false}, {"  C:\\BBS\\GAME.ZIP  ", true, false},
-      {"C:\\BBS\\SUB", false, true},      {"C:\\BBS\\.HIDDEN", true, false},
-      {"C:\\BBS\\*.ZIP", true, true},     {"C:\\BBS\\.H*", false, false},
-      {"C:\\BBS\\S*", false, true},       {"C:\\BBS\\NONE.ZIP", false, false},
-      {"", false, false},                 {"   ", false, false},
+      {"C:\\BBS\\GAME.ZIP", true, false},
+      {"  C:\\BBS\\GAME.ZIP  ", true, false},
+      {"C:\\BBS\\SUB", false, true},
+      {"C:\\BBS\\.HIDDEN", true, false},
+      {"C:\\BBS\\*.ZIP", true, true},
+      {"C:\\BBS\\.H*", false, false},
+      {"C:\\BBS\\S*", false, true},
+      {"C:\\BBS\\NONE.ZIP", false, false},
+      {"", false, false},
+      {"   ", false, false},
       {"C:\\NOWHERE\\*.*", false, false},
   };
   for (const Case& c : cases) {
@@ -121,8 +125,12 @@ TEST_F(FileHelpersTest, PathNames) {
   struct Case {
     const char* path;
     const char* name;
-  } cases[] = {{"C:\\FILES\\GAME.ZIP", "GAME.ZIP"}, {"C:\\FILES\\", ""}, {"GAME.ZIP ", "GAME.ZIP"},
-               {"/srv/bbs/game.zip", "game.zip"},   {"", ""},            {"C:\\A\\ B.ZIP", "B.ZIP"}};
+  } cases[] = {{"C:\\FILES\\GAME.ZIP", "GAME.ZIP"},
+               {"C:\\FILES\\", ""},
+               {"GAME.ZIP ", "GAME.ZIP"},
+               {"/srv/bbs/game.zip", "game.zip"},
+               {"", ""},
+               {"C:\\A\\ B.ZIP", "B.ZIP"}};
   for (const Case& c : cases) EXPECT_EQ(GetFileNameFromPath(c.path), c.name) << c.path;
 }
 

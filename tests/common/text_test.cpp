@@ -115,7 +115,7 @@ TEST(WordWrapTest, LineBreaksBecomeCrLfAndEmptyLinesStay) {
 
 TEST(WordWrapTest, SkipCodesWidenTheWindowAndEveryLineYields) {
   std::string coded = std::string("\x03") + "1" + std::string(7, 'x');  // 9 bytes
-  EXPECT_EQ(WordWrap(coded, 8, true), coded);                          // window is 10
+  EXPECT_EQ(WordWrap(coded, 8, true), coded);                           // window is 10
   EXPECT_EQ(WordWrap(coded, 8, false), coded.substr(0, 8) + "\r\n" + coded.substr(8));
   int lines = 0;
   WordWrap(std::string(30, 'z'), 10, false, [&] { ++lines; });

@@ -1,8 +1,7 @@
 #include "describe/archive_description.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,9 +60,10 @@ class ArchiveDescriptionTest : public ::testing::Test {
   }
 
   void WriteArcs(const std::string& extract, const std::string& comment) {
-    WriteBytes(dir_.Sub("home/ARCS.CFG"), "60EA\r\nARJ\r\n-\r\narj e %1 %2 %3\r\n-\r\n-\r\n\r\n"
-                                          "504B\r\nZIP\r\n-\r\n" + extract + "\r\n-\r\n-\r\n" +
-                                              comment + "\r\n");
+    WriteBytes(dir_.Sub("home/ARCS.CFG"),
+               "60EA\r\nARJ\r\n-\r\narj e %1 %2 %3\r\n-\r\n-\r\n\r\n"
+               "504B\r\nZIP\r\n-\r\n" +
+                   extract + "\r\n-\r\n-\r\n" + comment + "\r\n");
   }
 
   // Zips the given members (name, content) into files/<archive> and returns its path.
@@ -114,7 +114,7 @@ TEST_F(ArchiveDescriptionTest, WhichDescriptionFileIsTaken) {
       {{{"desc.sdi", "sdi\r\n"}}, "sdi\r\n"},
       {{{"readme.txt", "nothing"}}, ""},
       {{{"FILE_ID.DIZ", "one\ntwo\nthree"}}, "one\ntwo\nthree\r\n"},  // LF stays in the line
-      {{{"FILE_ID.DIZ", "a\rb\r\nc\x1Ahidden"}}, "a\r\nb\r\nc\r\n"},   // Ctrl-Z ends the text
+      {{{"FILE_ID.DIZ", "a\rb\r\nc\x1Ahidden"}}, "a\r\nb\r\nc\r\n"},  // Ctrl-Z ends the text
       {{{"FILE_ID.DIZ", ""}}, ""},
   };
   int n = 0;
@@ -125,7 +125,8 @@ TEST_F(ArchiveDescriptionTest, WhichDescriptionFileIsTaken) {
 }
 
 TEST_F(ArchiveDescriptionTest, HostileNamesAreOrdinaryFiles) {
-  for (const std::string name : {"a;touch PWNED;.zip", "$(touch PWNED).zip", "it is `touch PWNED`.zip"}) {
+  for (const std::string name :
+       {"a;touch PWNED;.zip", "$(touch PWNED).zip", "it is `touch PWNED`.zip"}) {
     std::string zip = Zip(name, {{"FILE_ID.DIZ", "safe\r\n"}});
     EXPECT_EQ(Describe(zip), "safe\r\n") << name;
     EXPECT_FALSE(Exists(dir_.Sub("home/PWNED")));
@@ -230,9 +231,10 @@ TEST_F(ArchiveDescriptionTest, Mp3NeedsNoConfig) {
 TEST_F(ArchiveDescriptionTest, ArchiveHeldByAnotherProgramIsNotSearched) {
   std::string zip = Zip("HELD.ZIP", {{"FILE_ID.DIZ", "x"}});
   std::unique_ptr<File> holder;
-  ASSERT_TRUE(context_.env.OpenFile(zip, Access::kRead, Share::kDenyNone,
-                                    Disposition::kOpenExisting, &holder)
-                  .ok());
+  ASSERT_TRUE(
+      context_.env
+          .OpenFile(zip, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &holder)
+          .ok());
   EXPECT_EQ(DescriptionFileNameIn(context_.env, zip), "");
   EXPECT_EQ(Describe(zip), "");
 }

@@ -17,14 +17,14 @@ TEST(SignatureTest, MatchingRule) {
   } cases[] = {
       {"504B", zip, true},
       {"504C", zip, false},
-      {"504B0304", zip, true},               // bytes below 16 as two digits
-      {"002D6C68", lha, true},               // two zeros skip two bytes
+      {"504B0304", zip, true},  // bytes below 16 as two digits
+      {"002D6C68", lha, true},  // two zeros skip two bytes
       {"002D6C69", lha, false},
-      {"", zip, true},                       // empty matches everything
-      {"0000", zip, true},                   // only zeros: nothing compared
-      {"504", zip, false},                   // odd length never matches
+      {"", zip, true},                         // empty matches everything
+      {"0000", zip, true},                     // only zeros: nothing compared
+      {"504", zip, false},                     // odd length never matches
       {"504B030472657374000000", zip, false},  // more than 20 digits
-      {"504B03047265737400", zip, false},    // past the end of a short header
+      {"504B03047265737400", zip, false},      // past the end of a short header
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SignatureMatches(c.signature, c.header), c.match) << c.signature;
@@ -47,7 +47,7 @@ TEST(FindArchiverTest, EntriesAndTheirEnds) {
       {Entry("REM", "first") + Entry("504B", "second"), "first"},
       {Entry("504B", "first") + Entry("504B", "second"), "first"},
       {Entry("504B", "unzip").substr(0, 25), std::nullopt},  // incomplete entry
-      {"504B\nn\n-\nunzip %1\n-\n-\ncomment", "unzip %1"},    // LF lines, last line unended
+      {"504B\nn\n-\nunzip %1\n-\n-\ncomment", "unzip %1"},   // LF lines, last line unended
       {Entry("504C", "x") + "504B\r\nn\r\n-\r\nunzip\r\n-\r\n-\r\n", std::nullopt},
       {Entry("504B030472657374000000", "long") + Entry("504B", "next"), "next"},
       {std::string("\0\xFF\x01garbage\r\n", 13), std::nullopt},

@@ -49,11 +49,16 @@ TEST_F(FilesBbsTest, LookupRules) {
     const char* asked;
     const char* description;
   } cases[] = {
-      {"GAME.ZIP", "A fine game"},        {"game.zip", "A fine game"},
-      {"C:\\X\\GAME.ZIP", "A fine game"}, {"/srv/files/Game.Zip ", "A fine game"},
-      {"BARE.ZIP", ""},                   {"LATER.ZIP", "bare above stops nothing"},
-      {"TAB.ZIP", ""},                    {"My Game.zip", ""},
-      {"continued", ""},                  {"MISSING.ZIP", ""},
+      {"GAME.ZIP", "A fine game"},
+      {"game.zip", "A fine game"},
+      {"C:\\X\\GAME.ZIP", "A fine game"},
+      {"/srv/files/Game.Zip ", "A fine game"},
+      {"BARE.ZIP", ""},
+      {"LATER.ZIP", "bare above stops nothing"},
+      {"TAB.ZIP", ""},
+      {"My Game.zip", ""},
+      {"continued", ""},
+      {"MISSING.ZIP", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Lookup(c.asked), c.description) << c.asked;
 }

@@ -79,8 +79,7 @@ TEST_F(Mp3DescriptionTest, FullTagGivesTheWholeBlock) {
 TEST_F(Mp3DescriptionTest, Id3v2WinsEvenWhenItLacksWhatId3v1Has) {
   std::string v2 = Id3v2({{"TPE1", "Artist Two"}});
   std::string v1 = Id3v1("Title One", "Artist One", "Album One", "2001", 17);
-  EXPECT_EQ(Describe("both.mp3", v2 + kAudio + v1),
-            "both.mp3\r\n\r\nArtist: Artist Two\r\n");
+  EXPECT_EQ(Describe("both.mp3", v2 + kAudio + v1), "both.mp3\r\n\r\nArtist: Artist Two\r\n");
 }
 
 TEST_F(Mp3DescriptionTest, Id3v1AloneAndPartialTags) {

@@ -8,8 +8,8 @@ namespace marlwick {
 namespace {
 
 TEST(ShortNameTest, ValidNamesAreTheirOwn) {
-  for (const char* name : {"GAME.ZIP", "readme.txt", "A", "12345678.123", "$%'-_@~`.!()",
-                           "{}^#&"}) {
+  for (const char* name :
+       {"GAME.ZIP", "readme.txt", "A", "12345678.123", "$%'-_@~`.!()", "{}^#&"}) {
     EXPECT_TRUE(IsShortName(name)) << name;
   }
   for (const char* name : {"", ".ZIP", "123456789", "A.1234", "A.", "A B.ZIP", "A.B.C", "A+B",
@@ -24,10 +24,10 @@ TEST(ShortNameTest, AliasHasTheDocumentedForm) {
     const char* form;
   } cases[] = {
       {"My Holiday Photos.zip", "MY~[0-9A-Z]{5}\\.ZIP"},
-      {"a.tar.gz", "AT~[0-9A-Z]{5}\\.GZ"},     // base is everything before the last dot
-      {".bashrc", "_~[0-9A-Z]{5}\\.BAS"},      // empty base becomes "_"
-      {"x+y", "XY~[0-9A-Z]{5}"},               // no extension, no dot
-      {"q.+++", "Q~[0-9A-Z]{5}"},              // extension cleaned to nothing
+      {"a.tar.gz", "AT~[0-9A-Z]{5}\\.GZ"},  // base is everything before the last dot
+      {".bashrc", "_~[0-9A-Z]{5}\\.BAS"},   // empty base becomes "_"
+      {"x+y", "XY~[0-9A-Z]{5}"},            // no extension, no dot
+      {"q.+++", "Q~[0-9A-Z]{5}"},           // extension cleaned to nothing
       {"verylongname.jpeg", "VE~[0-9A-Z]{5}\\.JPE"},
   };
   for (const Case& c : cases) {
@@ -64,10 +64,17 @@ TEST(WildcardTest, MatchesLikeWindows) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.*", "GAME.ZIP", true},     {"*.*", "README", true},       {"*.ZIP", "game.zip", true},
-      {"*.ZIP", "game.zipx", false}, {"G?ME.*", "GAME.ZIP", true},  {"G?ME.*", "GME.ZIP", false},
-      {"*", "", true},               {"FILES.BBS", "files.bbs", true}, {"A*B*C", "AxxBxxC", true},
-      {"A*B*C", "AxxBxx", false},    {"*.DAT", "X.DAT.BAK", false},
+      {"*.*", "GAME.ZIP", true},
+      {"*.*", "README", true},
+      {"*.ZIP", "game.zip", true},
+      {"*.ZIP", "game.zipx", false},
+      {"G?ME.*", "GAME.ZIP", true},
+      {"G?ME.*", "GME.ZIP", false},
+      {"*", "", true},
+      {"FILES.BBS", "files.bbs", true},
+      {"A*B*C", "AxxBxxC", true},
+      {"A*B*C", "AxxBxx", false},
+      {"*.DAT", "X.DAT.BAK", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;

@@ -1,10 +1,9 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
@@ -60,9 +59,8 @@ TEST_F(PosixEnvTest, PathsThatNameNothing) {
   WriteBytes(dir_.Sub("x.txt"), "x");
   for (const char* path : {"D:\\x.txt", "\\x.txt", "\\\\server\\share\\x.txt", ""}) {
     std::unique_ptr<File> file;
-    EXPECT_FALSE(env_.OpenFile(path, Access::kWrite, Share::kDenyNone, Disposition::kOpenAlways,
-                               &file)
-                     .ok())
+    EXPECT_FALSE(
+        env_.OpenFile(path, Access::kWrite, Share::kDenyNone, Disposition::kOpenAlways, &file).ok())
         << path;
   }
   EXPECT_FALSE(Exists("/x.txt"));
@@ -179,7 +177,8 @@ TEST_F(PosixEnvTest, FindFilesFiltersAndSorts) {
     return out;
   };
   EXPECT_EQ(names("C:\\*.ZIP", {}), "A.ZIP|My Long Name.zip|b.zip|");
-  EXPECT_EQ(names("C:\\*.ZIP", {true, true, true}), ".h.zip|A.ZIP|My Long Name.zip|b.zip|d.zip|f.zip|");
+  EXPECT_EQ(names("C:\\*.ZIP", {true, true, true}),
+            ".h.zip|A.ZIP|My Long Name.zip|b.zip|d.zip|f.zip|");
   EXPECT_EQ(names("C:\\MY~*.ZIP", {}), "My Long Name.zip|");  // short names match too
   std::vector<DirEntry> entries;
   EXPECT_FALSE(env_.FindFiles("C:\\NOPE\\*.*", {}, &entries).ok());

@@ -15,17 +15,12 @@ TEST(CommandLineParamTest, Cases) {
     const char* name;
     const char* value;
   } cases[] = {
-      {"/id", "/ID", "1"},
-      {"/ID=0", "ID", "0"},
-      {"/ID=  yes  ", "/ID", "yes"},
-      {"/ID=", "/ID", "1"},
+      {"/id", "/ID", "1"},           {"/ID=0", "ID", "0"},
+      {"/ID=  yes  ", "/ID", "yes"}, {"/ID=", "/ID", "1"},
       {"/ID =0", "/ID", ""},  // a space before "=" is another name
-      {"/ID=1 /ID=0", "/ID", "1"},
-      {"/IDX=1", "/ID", ""},
-      {"/Q/ID", "/Q", ""},
-      {"/X=\"two words\" /Y", "/X", "two words"},
-      {"  /Q  ", "/q", "1"},
-      {"", "/Q", ""},
+      {"/ID=1 /ID=0", "/ID", "1"},   {"/IDX=1", "/ID", ""},
+      {"/Q/ID", "/Q", ""},           {"/X=\"two words\" /Y", "/X", "two words"},
+      {"  /Q  ", "/q", "1"},         {"", "/Q", ""},
       {"/A=b=c", "/A", "b=c"},
   };
   for (const Case& c : cases) {
@@ -38,8 +33,8 @@ TEST(ParamToBoolTest, Cases) {
   for (const char* yes : {"1", "-1", " 2.5 ", "+7", ".5", "true", "TRUE", "True"}) {
     EXPECT_TRUE(ParamToBool(yes)) << yes;
   }
-  for (const char* no : {"", "0", "0.0", "-0", "no", "OFF", "false", "yes", "on", "1e3", "1.2.3",
-                         "+", "."}) {
+  for (const char* no :
+       {"", "0", "0.0", "-0", "no", "OFF", "false", "yes", "on", "1e3", "1.2.3", "+", "."}) {
     EXPECT_FALSE(ParamToBool(no)) << no;
   }
 }
@@ -66,13 +61,20 @@ TEST_F(StartupTest, SwitchesSetTheOptionBoxes) {
     Control box;
     int value;
   } cases[] = {
-      {"", Control::ImportDiz, 1},          {"/ID=0", Control::ImportDiz, 0},
-      {"/id=false", Control::ImportDiz, 0}, {"/ID=OFF", Control::ImportDiz, 0},
-      {"/ID=No", Control::ImportDiz, 0},    {"/ID=yes", Control::ImportDiz, 0},
-      {"/ID", Control::ImportDiz, 1},       {"/ID=0 /IMPORTDESC=1", Control::ImportDiz, 1},
-      {"/ID =0", Control::ImportDiz, 1},    {"", Control::DeleteOffline, 0},
-      {"/DO", Control::DeleteOffline, 1},   {"/FILESBBS", Control::UseFilesBbs, 1},
-      {"/FND=0", Control::UseFilenameDesc, 0}, {"/HATCH=0", Control::HatchNetwork, 0},
+      {"", Control::ImportDiz, 1},
+      {"/ID=0", Control::ImportDiz, 0},
+      {"/id=false", Control::ImportDiz, 0},
+      {"/ID=OFF", Control::ImportDiz, 0},
+      {"/ID=No", Control::ImportDiz, 0},
+      {"/ID=yes", Control::ImportDiz, 0},
+      {"/ID", Control::ImportDiz, 1},
+      {"/ID=0 /IMPORTDESC=1", Control::ImportDiz, 1},
+      {"/ID =0", Control::ImportDiz, 1},
+      {"", Control::DeleteOffline, 0},
+      {"/DO", Control::DeleteOffline, 1},
+      {"/FILESBBS", Control::UseFilesBbs, 1},
+      {"/FND=0", Control::UseFilenameDesc, 0},
+      {"/HATCH=0", Control::HatchNetwork, 0},
       {"/SCD=1", Control::ScanCDROMs, 1},
   };
   for (const Case& c : cases) {

@@ -44,9 +44,7 @@ class SyncTest : public ::testing::Test {
   ExitStatus Run(const std::string& command_line);
   std::string Home(const std::string& name) const { return board_.Path(BoardDir::kHome, name); }
   std::string Data(const std::string& name) const { return board_.Path(BoardDir::kData, name); }
-  std::string FileDb(const std::string& name) const {
-    return board_.Path(BoardDir::kFileDb, name);
-  }
+  std::string FileDb(const std::string& name) const { return board_.Path(BoardDir::kFileDb, name); }
   std::vector<FileEntry> Database(const std::string& name) const;
   std::string RunLogEntries() const;  // the run log without its four header lines
 

@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -34,10 +33,9 @@ class SynchronisationTest : public SyncTest {
     WriteBytes(board_.RootPath("FILES/UPLOADS/new.txt"), "new file");
     WriteBytes(board_.RootPath("FILES/UPLOADS/FILES.BBS"), "NEW.TXT Read me first\r\n");
     WriteBytes(board_.RootPath("FILES/UPLOADS/My Holiday Photos.zip"), "photos");
-    board_.WriteFileDatabase("UPLOADS", {Entry("A.ZIP", "", "kept text"),
-                                         Entry("MISSING.ZIP", "Gone file", "old"),
-                                         Entry("OFFLINE.ZIP", "Offline file", "off", 1),
-                                         Entry("", "No name", "")});
+    board_.WriteFileDatabase(
+        "UPLOADS", {Entry("A.ZIP", "", "kept text"), Entry("MISSING.ZIP", "Gone file", "old"),
+                    Entry("OFFLINE.ZIP", "Offline file", "off", 1), Entry("", "No name", "")});
     board_.WriteFileDatabase("GONE", {Entry("X.ZIP", "x", "x"), Entry("Y.ZIP", "y", "y")});
     std::filesystem::create_directories(board_.RootPath("FILES/NET"));
     WriteBytes(board_.RootPath("FILES/NET/hatch.txt"), "h");
@@ -79,9 +77,11 @@ TEST_F(SynchronisationTest, QuietRunRemovesAddsLogsAndCounts) {
             "Removed:  MISSING.ZIP   UPLOADS  - Gone file\r\n"
             "Removed:                UPLOADS  - No name\r\n"
             "Removed:  *.*           GONE     - C:\\BBS\\FILES\\GONE\r\n"
-            "Added..:  " + photos_key + "  UPLOADS  - My Holiday Photos.zip\r\n"
-            "Added..:  NEW.TXT       UPLOADS  - new.txt\r\n"
-            "Added..:  HATCH.TXT     NETWORK  - hatch.txt\r\n");
+            "Added..:  " +
+                photos_key +
+                "  UPLOADS  - My Holiday Photos.zip\r\n"
+                "Added..:  NEW.TXT       UPLOADS  - new.txt\r\n"
+                "Added..:  HATCH.TXT     NETWORK  - hatch.txt\r\n");
   EXPECT_EQ(ReadBytes(FileDb("GONE.DAT")), "");
   EXPECT_EQ(ReadBytes(FileDb("GONE.BIN")), "");
   EXPECT_EQ(Database("CDROM").size(), 1u);  // CD-ROMs are left alone without /SCD
@@ -114,8 +114,7 @@ TEST_F(SynchronisationTest, NetworkFilesAreHatched) {
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
   std::vector<FileEntry> network = Database("NETWORK");
   ASSERT_EQ(network.size(), 1u);
-  EXPECT_EQ(ReadBytes(Data("SPOOL.NET")),
-            network[0].record.bytes() + network[0].description);
+  EXPECT_EQ(ReadBytes(Data("SPOOL.NET")), network[0].record.bytes() + network[0].description);
   EXPECT_FALSE(Exists(Data("VALIDATE.0")));
 }
 

@@ -11,9 +11,25 @@ namespace marlwick::testing_support {
 // The layer calls a test can make fail. File-level operations are failed on the files that
 // OpenFile hands out.
 enum class Op {
-  kOpenFile, kGetAttributes, kFindFiles, kGetLongPath, kGetShortPath, kNativePath, kCopyFile,
-  kDeleteFile, kReplaceFile, kCreateDirectory, kCreateUniqueTempFile, kStartBatch,
-  kRead, kWrite, kAppend, kSize, kTruncate, kSync, kClose,
+  kOpenFile,
+  kGetAttributes,
+  kFindFiles,
+  kGetLongPath,
+  kGetShortPath,
+  kNativePath,
+  kCopyFile,
+  kDeleteFile,
+  kReplaceFile,
+  kCreateDirectory,
+  kCreateUniqueTempFile,
+  kStartBatch,
+  kRead,
+  kWrite,
+  kAppend,
+  kSize,
+  kTruncate,
+  kSync,
+  kClose,
 };
 
 // Forwards to a real layer, failing chosen calls with a chosen error (this is also how tests

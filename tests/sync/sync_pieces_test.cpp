@@ -3,13 +3,13 @@
 #include <filesystem>
 
 #include "board/database_walk.h"
+#include "support/fake_window.h"
+#include "support/temp_dir.h"
 #include "sync/change_directory.h"
 #include "sync/directory_listing.h"
 #include "sync/hatching.h"
 #include "sync/new_file_record.h"
 #include "sync/window_figures.h"
-#include "support/fake_window.h"
-#include "support/temp_dir.h"
 
 namespace marlwick {
 namespace {
@@ -82,7 +82,7 @@ TEST_F(SyncPiecesTest, ProgressFigures) {
     int64_t group, groups;
     int offset;
     const char* text;
-  } cases[] = {{1, 3, 0, "(17%)"}, {3, 3, 0, "(50%)"}, {1, 3, 50, "(67%)"},
+  } cases[] = {{1, 3, 0, "(17%)"},   {3, 3, 0, "(50%)"}, {1, 3, 50, "(67%)"},
                {3, 3, 50, "(100%)"}, {1, 4, 0, "(12%)"}, {3, 4, 0, "(38%)"}};  // halves to even
   for (const Case& c : cases) {
     ShowProgress(window_, WalkPosition{c.group, c.groups}, c.offset);
@@ -103,7 +103,7 @@ TEST(LeadingNumberTextTest, ReadsLikeVal) {
   struct Case {
     const char* text;
     const char* number;
-  } cases[] = {{"42", "42"}, {" 0042abc", "42"}, {"", "0"},     {"abc", "0"},
+  } cases[] = {{"42", "42"}, {" 0042abc", "42"}, {"", "0"},    {"abc", "0"},
                {"-7", "-7"}, {"3.50", "3.5"},    {"1.0", "1"}, {"-0", "0"}};
   for (const Case& c : cases) EXPECT_EQ(LeadingNumberText(c.text), c.number) << c.text;
 }

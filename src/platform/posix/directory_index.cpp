@@ -8,8 +8,8 @@
 #include <memory>
 #include <unordered_set>
 
-#include "platform/text_encoding.h"
 #include "platform/path_rules.h"
+#include "platform/text_encoding.h"
 
 namespace marlwick::posix {
 namespace {
@@ -89,8 +89,7 @@ const DirectoryIndex::Index* DirectoryIndex::Current(const std::string& director
   }
   auto it = indexes_.find(directory);
   bool fresh = it != indexes_.end() && it->second.device == st.st_dev &&
-               it->second.inode == st.st_ino &&
-               it->second.modified_ns == Nanoseconds(st.st_mtim) &&
+               it->second.inode == st.st_ino && it->second.modified_ns == Nanoseconds(st.st_mtim) &&
                it->second.changed_ns == Nanoseconds(st.st_ctim);
   if (fresh && force_if_recent &&
       it->second.built_ns - it->second.modified_ns < kTimestampSlackNs) {

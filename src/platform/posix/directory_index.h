@@ -35,7 +35,7 @@ class DirectoryIndex {
     int64_t modified_ns = 0;
     int64_t changed_ns = 0;
     int64_t built_ns = 0;
-    std::vector<Entry> entries;  // byte order of names
+    std::vector<Entry> entries;                              // byte order of names
     std::unordered_map<std::string, size_t> by_name;         // exact name
     std::unordered_map<std::string, size_t> by_upper_name;   // first in byte order wins
     std::unordered_map<std::string, size_t> by_upper_alias;  // upper-cased short names

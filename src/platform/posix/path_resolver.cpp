@@ -64,8 +64,7 @@ Status PathResolver::Resolve(const std::string& path, bool allow_missing_last, B
     std::string candidate = JoinPosix(current, component);
     std::string name = component;
     if (!EntryExists(candidate)) {
-      std::optional<std::string> found =
-          index_.Lookup(current.empty() ? "." : current, component);
+      std::optional<std::string> found = index_.Lookup(current.empty() ? "." : current, component);
       if (found) {
         name = *found;
       } else if (!(allow_missing_last && i + 1 == parsed->components.size())) {

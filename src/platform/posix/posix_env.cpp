@@ -315,8 +315,7 @@ class PosixEnv : public Env {
     return Status::OK();
   }
 
-  Status StartBatch(const std::string& batch_file,
-                    std::unique_ptr<RunningBatch>* batch) override {
+  Status StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) override {
     return posix::StartPosixBatch(resolver_, batch_file, batch);
   }
 
@@ -326,10 +325,10 @@ class PosixEnv : public Env {
     // The runtime directory is private to the user; elsewhere the user id keeps two users'
     // copies apart, and a link planted in a shared directory is not followed.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string path = runtime != nullptr && *runtime != '\0'
-                           ? JoinPosix(runtime, name + ".lock")
-                           : JoinPosix(TempDirectory(),
-                                       name + "-" + std::to_string(getuid()) + ".lock");
+    std::string path =
+        runtime != nullptr && *runtime != '\0'
+            ? JoinPosix(runtime, name + ".lock")
+            : JoinPosix(TempDirectory(), name + "-" + std::to_string(getuid()) + ".lock");
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return ErrnoError(errno, path);
     if (!posix::TryLockExclusive(fd)) {
@@ -393,7 +392,8 @@ class PosixEnv : public Env {
 
  private:
   static bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
   }
@@ -407,8 +407,8 @@ class PosixEnv : public Env {
     std::string name = BaseNameOf(native);
     attributes->directory = followed && S_ISDIR(st.st_mode);
     attributes->hidden = !name.empty() && name[0] == '.' && name != "." && name != "..";
-    attributes->system = !followed || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) ||
-                         !IsAddressableName(name);
+    attributes->system =
+        !followed || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) || !IsAddressableName(name);
     attributes->read_only = followed && access(native.c_str(), W_OK) != 0;
     attributes->size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     attributes->modified_unix = static_cast<int64_t>(st.st_mtim.tv_sec);

@@ -114,10 +114,18 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
   // O_NONBLOCK keeps a fifo from hanging the open; only regular files are accepted below.
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (access) {
-    case Access::kRead: flags |= O_RDONLY; break;
-    case Access::kWrite: flags |= O_WRONLY; break;
-    case Access::kReadWrite: flags |= O_RDWR; break;
-    case Access::kAppend: flags |= O_WRONLY | O_APPEND; break;
+    case Access::kRead:
+      flags |= O_RDONLY;
+      break;
+    case Access::kWrite:
+      flags |= O_WRONLY;
+      break;
+    case Access::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case Access::kAppend:
+      flags |= O_WRONLY | O_APPEND;
+      break;
   }
   if (disposition != Disposition::kOpenExisting) flags |= O_CREAT;
   if (!follow_links) flags |= O_NOFOLLOW;
