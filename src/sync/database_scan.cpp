@@ -1,9 +1,6 @@
 #include "sync/database_scan.h"
 
-#include <limits>
-
 #include "board/database_rebuild.h"
-#include "board/database_walk.h"
 #include "board/file_database.h"
 #include "common/board_paths.h"
 #include "common/file_helpers.h"
@@ -12,19 +9,14 @@
 #include "common/trap.h"
 #include "platform/text_encoding.h"
 #include "sync/change_directory.h"
+#include "sync/new_file_record.h"
+#include "sync/scan_frame.h"
 #include "sync/window_figures.h"
 
 namespace marlwick {
 namespace {
 
 using F = FileRecordLayout;
-
-int32_t FileSizeField(Env& env, const std::string& path) {
-  FileAttributes attributes;
-  ThrowIfFailed(env.GetAttributes(path, &attributes));
-  constexpr uint64_t kLargest = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(attributes.size < kLargest ? attributes.size : kLargest);
-}
 
 // The file's name as the directory stores it (its long name), "" when a search finds no
 // ordinary file by that name.
@@ -84,7 +76,13 @@ void RebuildDatabase(SyncSession& session, const DatabaseRecord& db, const std::
     }
     window.DoEvents();
   }
-  rebuild.Finish();  // a move back that fails leaves the live files whole; nothing to report
+  // A move back that fails leaves the live files whole and the work copies for the next
+  // run; it is logged, and the scan goes on.
+  Status moved = rebuild.Finish();
+  if (!moved.ok()) {
+    LogError(context.env, "ScanDatabases", context.AppVersion, "modMarlwick", moved.message(),
+             kErrorLogName);
+  }
 }
 
 void EmptyDatabase(SyncSession& session, const DatabaseRecord& db, const std::string& directory) {
@@ -104,23 +102,15 @@ void EmptyDatabase(SyncSession& session, const DatabaseRecord& db, const std::st
 
 void ScanDatabases(SyncSession& session) {
   RunContext& context = session.context;
-  WindowPort& window = context.window;
-  window.SetLabelText(Label::kScanStatus, "Scanning Databases");
-  window.SetLabelText(Label::kPctDone, "(0%)");
-  TrapAndLog(context, "ScanDatabases", "modMarlwick", [&] {
-    DatabaseWalkHooks hooks;
-    hooks.process_database = [&](DatabaseRecord& db) {
-      window.SetLabelText(Label::kCurrentDB, UpperCase(Trim(db.Text(DatabaseRecordLayout::kName))));
-      std::string directory = Trim(db.Text(DatabaseRecordLayout::kPath));
-      if (!directory.empty() && DirExists(context.env, UpperCase(directory))) {
-        RebuildDatabase(session, db, directory);
-      } else {
-        EmptyDatabase(session, db, directory);
-      }
-    };
-    hooks.after_database = [&](const WalkPosition& position) { ShowProgress(window, position, 0); };
-    hooks.after_group = hooks.after_database;
-    WalkDatabases(context, hooks);
+  RunScan(session, {"ScanDatabases", "Scanning Databases", 0}, [&](DatabaseRecord& db) {
+    context.window.SetLabelText(Label::kCurrentDB,
+                                UpperCase(Trim(db.Text(DatabaseRecordLayout::kName))));
+    std::string directory = Trim(db.Text(DatabaseRecordLayout::kPath));
+    if (!directory.empty() && DirExists(context.env, UpperCase(directory))) {
+      RebuildDatabase(session, db, directory);
+    } else {
+      EmptyDatabase(session, db, directory);
+    }
   });
 }
 

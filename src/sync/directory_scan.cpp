@@ -3,7 +3,6 @@
 #include <unordered_set>
 
 #include "board/database_append.h"
-#include "board/database_walk.h"
 #include "board/file_database.h"
 #include "common/board_paths.h"
 #include "common/file_helpers.h"
@@ -15,6 +14,7 @@
 #include "sync/database_scan.h"
 #include "sync/hatching.h"
 #include "sync/new_file_record.h"
+#include "sync/scan_frame.h"
 #include "sync/window_figures.h"
 
 namespace marlwick {
@@ -138,25 +138,20 @@ void ScanDirectory(SyncSession& session, const DatabaseRecord& db) {
     additions.Consider(Trim(files.FileName()));
     window.DoEvents();
   }
-  ThrowIfFailed(additions.Finish());
+  // A move back that fails leaves the live files whole and the work copies for the next
+  // run; it is logged, and the scan goes on.
+  Status moved = additions.Finish();
+  if (!moved.ok()) {
+    LogError(context.env, "ScanDirectories", context.AppVersion, "modMarlwick", moved.message(),
+             kErrorLogName);
+  }
 }
 
 }  // namespace
 
 void ScanDirectories(SyncSession& session) {
-  RunContext& context = session.context;
-  WindowPort& window = context.window;
-  window.SetLabelText(Label::kScanStatus, "Scanning Directories");
-  window.SetLabelText(Label::kPctDone, "(50%)");
-  TrapAndLog(context, "ScanDirectories", "modMarlwick", [&] {
-    DatabaseWalkHooks hooks;
-    hooks.process_database = [&](DatabaseRecord& db) { ScanDirectory(session, db); };
-    hooks.after_database = [&](const WalkPosition& position) {
-      ShowProgress(window, position, 50);
-    };
-    hooks.after_group = hooks.after_database;
-    WalkDatabases(context, hooks);
-  });
+  RunScan(session, {"ScanDirectories", "Scanning Directories", 50},
+          [&](DatabaseRecord& db) { ScanDirectory(session, db); });
 }
 
 }  // namespace marlwick

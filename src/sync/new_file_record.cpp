@@ -15,14 +15,14 @@ namespace {
 
 using F = FileRecordLayout;
 
+}  // namespace
+
 int32_t FileSizeField(Env& env, const std::string& path) {
   FileAttributes attributes;
   ThrowIfFailed(env.GetAttributes(path, &attributes));
   constexpr uint64_t kLargest = std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(attributes.size < kLargest ? attributes.size : kLargest);
 }
-
-}  // namespace
 
 std::string LeadingNumberText(const std::string& text) {
   size_t i = text.find_first_not_of(" \t");

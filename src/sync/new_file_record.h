@@ -20,6 +20,10 @@ struct NewFileDescriptions {
 FileRecord NewFileRecord(RunContext& context, const std::string& db_name, const std::string& key,
                          const std::string& file_path, const std::string& short_description);
 
+// The FileSize field's value for a file: its length, or the field's largest value for a file
+// of 2 GiB or more. Throws ProcedureFailure when the file cannot be queried.
+int32_t FileSizeField(Env& env, const std::string& path);
+
 // The leading number of a text as decimal text without spaces: optional sign, digits and a
 // fraction, as a BASIC Val() would read it; "0" when the text does not start with a number.
 std::string LeadingNumberText(const std::string& text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/board_paths.h"
+#include "support/context_in_temp_dir.h"
 #include "support/fake_window.h"
 #include "support/fault_env.h"
 #include "support/temp_dir.h"
@@ -10,26 +11,18 @@
 namespace marlwick {
 namespace {
 
+using testing_support::ContextInTempDir;
 using testing_support::Exists;
-using testing_support::FakeWindow;
 using testing_support::FaultEnv;
 using testing_support::Op;
 using testing_support::ReadBytes;
-using testing_support::ScopedCurrentDir;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 std::string Field(const std::string& text) { return text + std::string(40 - text.size(), ' '); }
 
-class SysPathsFileTest : public ::testing::Test {
+class SysPathsFileTest : public ::testing::Test, public ContextInTempDir {
  protected:
-  SysPathsFileTest() : cwd_(dir_.path()), env_(Env::Default()), context_(env_, window_) {}
-
-  TempDir dir_;
-  ScopedCurrentDir cwd_;
-  FaultEnv env_;
-  FakeWindow window_;
-  RunContext context_;
 };
 
 TEST_F(SysPathsFileTest, FieldsLoadAndBuildPathsWithoutTheirSpaces) {

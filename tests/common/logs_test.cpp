@@ -5,37 +5,26 @@
 #include "common/error_log.h"
 #include "common/run_log.h"
 #include "common/trap.h"
+#include "support/context_in_temp_dir.h"
 #include "support/fake_window.h"
 #include "support/fault_env.h"
+#include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 
 namespace marlwick {
 namespace {
 
-using testing_support::FakeWindow;
+using testing_support::ContextInTempDir;
 using testing_support::FaultEnv;
+using testing_support::March1st2007;
 using testing_support::Op;
 using testing_support::ReadBytes;
-using testing_support::ScopedCurrentDir;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
-LocalTime March1st2007() {
-  LocalTime t;
-  t.year = 2007;
-  t.month = 3;
-  t.day = 1;
-  t.weekday = 4;
-  t.hour = 14;
-  t.minute = 5;
-  t.second = 9;
-  t.bias_minutes = 300;
-  return t;
-}
-
-class LogsTest : public ::testing::Test {
+class LogsTest : public ::testing::Test, public ContextInTempDir {
  protected:
-  LogsTest() : cwd_(dir_.path()), env_(Env::Default()), context_(env_, window_) {
+  LogsTest() {
     env_.SetNow(March1st2007());
     env_.SetExecutablePath("/opt/bbs/Marlwick.exe");
     context_.SysPaths.HomePath = dir_.path() + "       ";
@@ -43,12 +32,6 @@ class LogsTest : public ::testing::Test {
 
   std::string ErrorLog() { return ReadBytes(dir_.Sub("BRDERROR.LOG")); }
   std::string RunLog() { return ReadBytes(dir_.Sub("MARLWICK.LOG")); }
-
-  TempDir dir_;
-  ScopedCurrentDir cwd_;
-  FaultEnv env_;
-  FakeWindow window_;
-  RunContext context_;
 };
 
 constexpr char kLine1[] =

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/context_in_temp_dir.h"
 #include "support/fake_window.h"
 #include "support/fault_env.h"
 #include "support/temp_dir.h"
@@ -11,27 +12,19 @@
 namespace marlwick {
 namespace {
 
-using testing_support::FakeWindow;
+using testing_support::ContextInTempDir;
 using testing_support::FaultEnv;
 using testing_support::Op;
 using testing_support::ReadBytes;
-using testing_support::ScopedCurrentDir;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
-class FilesBbsTest : public ::testing::Test {
+class FilesBbsTest : public ::testing::Test, public ContextInTempDir {
  protected:
-  FilesBbsTest() : cwd_(dir_.path()), env_(Env::Default()), context_(env_, window_) {}
-
   std::string Lookup(const std::string& name) {
     return list_.GetFilesBBSDescription(context_, name);
   }
 
-  TempDir dir_;
-  ScopedCurrentDir cwd_;
-  FaultEnv env_;
-  FakeWindow window_;
-  RunContext context_;
   FilesBbsList list_;
 };
 

@@ -2,25 +2,14 @@
 
 #include <filesystem>
 
+#include "support/fixed_clock.h"
+
 namespace marlwick::testing_support {
 namespace {
 
 std::string MakeRoot(const TempDir& dir) {
   std::filesystem::create_directories(dir.Sub("C/BBS"));
   return dir.Sub("C/BBS");
-}
-
-LocalTime FixedTime() {
-  LocalTime t;
-  t.year = 2007;
-  t.month = 3;
-  t.day = 1;
-  t.weekday = 4;
-  t.hour = 14;
-  t.minute = 5;
-  t.second = 9;
-  t.bias_minutes = 300;
-  return t;
 }
 
 }  // namespace
@@ -31,7 +20,7 @@ SyncTest::SyncTest()
       board_(MakeRoot(dir_), "C:\\BBS"),
       cwd_((board_.WriteEmptyBoard(), board_.Path(BoardDir::kHome, ""))),
       env_(Env::Default()) {
-  env_.SetNow(FixedTime());
+  env_.SetNow(March1st2007());
   env_.SetExecutablePath("/usr/bin/marlwick");
 }
 

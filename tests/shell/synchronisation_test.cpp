@@ -152,6 +152,19 @@ TEST_F(SynchronisationTest, LockedDatabaseIsSkippedByBothScans) {
   EXPECT_NE(log.find("HATCH.TXT"), std::string::npos);  // the other databases go on
 }
 
+TEST_F(SynchronisationTest, FailedMoveBackIsLoggedAndTheRunGoesOn) {
+  std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
+  std::string store = ReadBytes(FileDb("UPLOADS.BIN"));
+  env_.Fail(Op::kReplaceFile, "UPLOADS", FaultEnv::Denied());
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
+  EXPECT_EQ(ReadBytes(FileDb("UPLOADS.BIN")), store);
+  std::string errors = ReadBytes(Home("BRDERROR.LOG"));
+  EXPECT_NE(errors.find("modMarlwick ScanDatabases - Permission denied"), std::string::npos);
+  EXPECT_NE(errors.find("modMarlwick ScanDirectories - Permission denied"), std::string::npos);
+  EXPECT_EQ(Database("NETWORK").size(), 1u);  // later databases are still scanned
+}
+
 TEST_F(SynchronisationTest, CancelDuringTheDatabaseScanStopsAfterTheDatabase) {
   bool pressed = false;
   view_.on_events = [&] {

@@ -107,22 +107,12 @@ class PosixEnv : public Env {
 
   Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
                   std::unique_ptr<File>* file) override {
-    std::string native;
-    Status s = disposition == Disposition::kOpenExisting
-                   ? resolver_.ResolveExisting(path, &native)
-                   : resolver_.ResolveForCreate(path, &native);
-    if (!s.ok()) return s;
-    return posix::OpenPosixFile(native, path, access, share, disposition, true, file);
+    return Open(path, access, share, disposition, true, file);
   }
 
   Status OpenFileNoLinks(const std::string& path, Access access, Share share,
                          Disposition disposition, std::unique_ptr<File>* file) override {
-    std::string native;
-    Status s = disposition == Disposition::kOpenExisting
-                   ? resolver_.ResolveExisting(path, &native)
-                   : resolver_.ResolveForCreate(path, &native);
-    if (!s.ok()) return s;
-    return posix::OpenPosixFile(native, path, access, share, disposition, false, file);
+    return Open(path, access, share, disposition, false, file);
   }
 
   Status GetAttributes(const std::string& path, FileAttributes* attributes) override {
@@ -391,6 +381,16 @@ class PosixEnv : public Env {
   }
 
  private:
+  Status Open(const std::string& path, Access access, Share share, Disposition disposition,
+              bool follow_links, std::unique_ptr<File>* file) {
+    std::string native;
+    Status s = disposition == Disposition::kOpenExisting
+                   ? resolver_.ResolveExisting(path, &native)
+                   : resolver_.ResolveForCreate(path, &native);
+    if (!s.ok()) return s;
+    return posix::OpenPosixFile(native, path, access, share, disposition, follow_links, file);
+  }
+
   static bool SameFile(const std::string& a, const std::string& b) {
     struct stat sa {
     }, sb{};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "common/run_context.h"
+#include "support/fake_window.h"
+#include "support/fault_env.h"
+#include "support/temp_dir.h"
+
+namespace marlwick::testing_support {
+
+// A run context over a fault-injecting layer and a fake window, working in a fresh temporary
+// directory that is the current directory (where BRDERROR.LOG goes) for the fixture's life.
+class ContextInTempDir {
+ protected:
+  ContextInTempDir() : cwd_(dir_.path()), env_(Env::Default()), context_(env_, window_) {}
+
+  TempDir dir_;
+  ScopedCurrentDir cwd_;
+  FaultEnv env_;
+  FakeWindow window_;
+  RunContext context_;
+};
+
+}  // namespace marlwick::testing_support
