@@ -27,6 +27,18 @@ std::string JoinPosix(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
+std::string DirectoryOf(const std::string& native) {
+  size_t slash = native.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return native.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& native) {
+  size_t slash = native.rfind('/');
+  return slash == std::string::npos ? native : native.substr(slash + 1);
+}
+
 Status ParseBoardPath(const std::string& path, BoardPath* parsed) {
   *parsed = BoardPath();
   size_t rest = 0;

@@ -42,5 +42,8 @@ class PathResolver {
 };
 
 std::string JoinPosix(const std::string& directory, const std::string& name);
+// The directory part and the last component of a POSIX path.
+std::string DirectoryOf(const std::string& native);
+std::string BaseNameOf(const std::string& native);
 
 }  // namespace marlwick::posix

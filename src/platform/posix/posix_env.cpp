@@ -12,94 +12,18 @@
 #include "platform/path_rules.h"
 #include "platform/posix/batch_runner.h"
 #include "platform/posix/directory_index.h"
+#include "platform/posix/file_transfer.h"
+#include "platform/posix/instance_lock.h"
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_file.h"
+#include "platform/posix/unique_fd.h"
 
 namespace marlwick {
 namespace {
 
 using posix::ErrnoError;
 using posix::JoinPosix;
-
-std::string DirectoryOf(const std::string& native) {
-  size_t slash = native.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return native.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& native) {
-  size_t slash = native.rfind('/');
-  return slash == std::string::npos ? native : native.substr(slash + 1);
-}
-
-// A descriptor that closes itself.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
-
-Status CopyDescriptor(int from, int to, const std::string& source, const std::string& target) {
-  char buffer[1 << 16];
-  for (;;) {
-    ssize_t got = read(from, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return ErrnoError(errno, source);
-    }
-    if (got == 0) return Status::OK();
-    for (ssize_t done = 0; done < got;) {
-      ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return ErrnoError(errno, target);
-      }
-      done += put;
-    }
-  }
-}
-
-// Opens a source for copying: read-only under a shared lock, refused while another
-// program holds it exclusively.
-Status OpenSourceForCopy(const std::string& native, const std::string& display, Fd* fd) {
-  fd->reset(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd->get() < 0) return ErrnoError(errno, display);
-  struct stat st {};
-  if (fstat(fd->get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return ErrnoError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, display);
-  }
-  fcntl(fd->get(), F_SETFL, O_RDONLY);
-  if (flock(fd->get(), LOCK_SH | LOCK_NB) != 0) {
-    return errno == EWOULDBLOCK ? posix::SharingViolation(display) : ErrnoError(errno, display);
-  }
-  return Status::OK();
-}
-
-void SyncDirectory(const std::string& directory) {
-  Fd dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) fsync(dir.get());
-}
-
-class PosixInstanceLock : public InstanceLock {
- public:
-  explicit PosixInstanceLock(int fd) : fd_(fd) {}
-  ~PosixInstanceLock() override { close(fd_); }
-
- private:
-  int fd_;
-};
 
 class PosixEnv : public Env {
  public:
@@ -220,34 +144,14 @@ class PosixEnv : public Env {
     if (!s.ok()) return s;
     s = resolver_.ResolveForCreate(target, &to);
     if (!s.ok()) return s;
-    if (SameFile(from, to)) return ErrnoError(EINVAL, target);
-    Fd in;
-    s = OpenSourceForCopy(from, source, &in);
-    if (!s.ok()) return s;
-    Fd out(open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
-    if (out.get() < 0) return ErrnoError(errno, target);
-    fcntl(out.get(), F_SETFL, O_WRONLY);
-    if (!posix::TryLockExclusive(out.get())) return posix::SharingViolation(target);
-    if (ftruncate(out.get(), 0) != 0) return ErrnoError(errno, target);
-    return CopyDescriptor(in.get(), out.get(), source, target);
+    return posix::CopyNativeFile(from, to, source, target);
   }
 
   Status DeleteFile(const std::string& path) override {
     std::string native;
     Status s = resolver_.ResolveExisting(path, &native);
     if (!s.ok()) return s;
-    struct stat st {};
-    // A symbolic link is removed itself, whatever it points to.
-    if (lstat(native.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-      if (S_ISDIR(st.st_mode)) return ErrnoError(EISDIR, path);
-      // Like Windows, a file that another program holds open is not deleted.
-      Fd probe(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-      if (probe.get() >= 0 && S_ISREG(st.st_mode) && !posix::TryLockExclusive(probe.get())) {
-        return posix::SharingViolation(path);
-      }
-    }
-    if (unlink(native.c_str()) != 0) return ErrnoError(errno, path);
-    return Status::OK();
+    return posix::DeleteNativeFile(native, path);
   }
 
   Status ReplaceFile(const std::string& source, const std::string& target) override {
@@ -256,45 +160,7 @@ class PosixEnv : public Env {
     if (!s.ok()) return s;
     s = resolver_.ResolveForCreate(target, &to);
     if (!s.ok()) return s;
-    if (SameFile(from, to)) return ErrnoError(EINVAL, target);
-    Fd in;
-    s = OpenSourceForCopy(from, source, &in);
-    if (!s.ok()) return s;
-
-    // The new content is complete and on disk, under a hidden name beside the target,
-    // before the target is touched.
-    std::string staged = JoinPosix(DirectoryOf(to), "." + BaseNameOf(to) + ".XXXXXX");
-    Fd out(mkostemp(staged.data(), O_CLOEXEC));
-    if (out.get() < 0) return ErrnoError(errno, target);
-    auto discard = [&](Status failure) {
-      unlink(staged.c_str());
-      return failure;
-    };
-    s = CopyDescriptor(in.get(), out.get(), source, target);
-    if (!s.ok()) return discard(s);
-    if (fsync(out.get()) != 0) return discard(ErrnoError(errno, target));
-
-    Fd live(open(to.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (live.get() >= 0) {
-      struct stat st {};
-      if (fstat(live.get(), &st) == 0) {
-        fchmod(out.get(), st.st_mode & 07777);
-        if (fchown(out.get(), st.st_uid, st.st_gid) != 0) {
-          // Only the owner may be kept where permitted; the mode is kept regardless.
-        }
-      }
-      if (!posix::TryLockExclusive(live.get())) return discard(posix::SharingViolation(target));
-    } else {
-      mode_t mask = umask(0);
-      umask(mask);
-      fchmod(out.get(), 0666 & ~mask);
-    }
-    if (rename(staged.c_str(), to.c_str()) != 0) return discard(ErrnoError(errno, target));
-    SyncDirectory(DirectoryOf(to));
-    live.reset();
-    in.reset();
-    if (unlink(from.c_str()) != 0) return ErrnoError(errno, source);
-    return Status::OK();
+    return posix::ReplaceNativeFile(from, to, source, target);
   }
 
   Status CreateDirectory(const std::string& path) override {
@@ -311,23 +177,7 @@ class PosixEnv : public Env {
 
   Status AcquireInstanceLock(const std::string& name,
                              std::unique_ptr<InstanceLock>* lock) override {
-    lock->reset();
-    // The runtime directory is private to the user; elsewhere the user id keeps two users'
-    // copies apart, and a link planted in a shared directory is not followed.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string path =
-        runtime != nullptr && *runtime != '\0'
-            ? JoinPosix(runtime, name + ".lock")
-            : JoinPosix(TempDirectory(), name + "-" + std::to_string(getuid()) + ".lock");
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return ErrnoError(errno, path);
-    if (!posix::TryLockExclusive(fd)) {
-      int error = errno;
-      close(fd);
-      return error == EWOULDBLOCK ? posix::SharingViolation(path) : ErrnoError(error, path);
-    }
-    *lock = std::make_unique<PosixInstanceLock>(fd);
-    return Status::OK();
+    return posix::AcquirePosixInstanceLock(name, TempDirectory(), lock);
   }
 
   LocalTime Now() override {
@@ -363,9 +213,9 @@ class PosixEnv : public Env {
     Status s = resolver_.ResolveExisting(directory, &native);
     if (!s.ok()) return s;
     std::string name_template = JoinPosix(native, prefix + "XXXXXX");
-    Fd fd(mkostemp(name_template.data(), O_CLOEXEC));
+    posix::UniqueFd fd(mkostemp(name_template.data(), O_CLOEXEC));
     if (fd.get() < 0) return ErrnoError(errno, directory);
-    std::string name = BaseNameOf(name_template);
+    std::string name = posix::BaseNameOf(name_template);
     char separator = directory.find('\\') != std::string::npos ? '\\' : '/';
     *path = directory;
     if (path->empty() || (path->back() != '\\' && path->back() != '/')) *path += separator;
@@ -391,20 +241,13 @@ class PosixEnv : public Env {
     return posix::OpenPosixFile(native, path, access, share, disposition, follow_links, file);
   }
 
-  static bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-  }
-
   static Status AttributesOf(const std::string& native, const std::string& display,
                              FileAttributes* attributes) {
     *attributes = FileAttributes();
     struct stat st {};
     bool followed = stat(native.c_str(), &st) == 0;
     if (!followed && lstat(native.c_str(), &st) != 0) return ErrnoError(errno, display);
-    std::string name = BaseNameOf(native);
+    std::string name = posix::BaseNameOf(native);
     attributes->directory = followed && S_ISDIR(st.st_mode);
     attributes->hidden = !name.empty() && name[0] == '.' && name != "." && name != "..";
     attributes->system =
