@@ -184,6 +184,21 @@ TEST_F(PosixEnvTest, FindFilesFiltersAndSorts) {
   EXPECT_FALSE(env_.FindFiles("C:\\NOPE\\*.*", {}, &entries).ok());
 }
 
+TEST_F(PosixEnvTest, FindFilesWithAPlainNameFindsItsStoredEntry) {
+  WriteBytes(dir_.Sub("My Long Name.zip"), "");
+  WriteBytes(dir_.Sub("game.zip"), "");
+  auto found = [&](const std::string& pattern) {
+    std::vector<DirEntry> entries;
+    Status s = env_.FindFiles(pattern, {}, &entries);
+    if (!s.ok()) return std::string("<error>");
+    return entries.empty() ? std::string("<none>") : entries.front().name;
+  };
+  EXPECT_EQ(found("C:\\GAME.ZIP"), "game.zip");
+  EXPECT_EQ(found("C:\\" + ShortNameAlias("My Long Name.zip", 0)), "My Long Name.zip");
+  EXPECT_EQ(found("C:\\MISSING.ZIP"), "<none>");
+  EXPECT_EQ(found("C:\\NODIR\\GAME.ZIP"), "<error>");
+}
+
 TEST_F(PosixEnvTest, LongAndShortPaths) {
   WriteBytes(dir_.Sub("Board Files/Game Collection.zip"), "");
   std::string short_dir = ShortNameAlias("Board Files", 0);

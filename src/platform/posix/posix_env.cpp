@@ -61,10 +61,10 @@ class PosixEnv : public Env {
       if (!s.ok()) return s;
     }
 
-    std::optional<std::vector<posix::DirectoryIndex::Entry>> listed = index_.Entries(directory);
+    std::optional<std::vector<posix::DirectoryIndex::Entry>> listed =
+        MatchingEntries(directory, mask);
     if (!listed) return ErrnoError(ENOENT, pattern);
     for (auto& entry : *listed) {
-      if (!WildcardMatch(mask, entry.name) && !WildcardMatch(mask, entry.short_name)) continue;
       DirEntry out;
       if (!AttributesOf(JoinPosix(directory, entry.name), entry.name, &out.attributes).ok()) {
         continue;  // vanished since the index was read
@@ -231,6 +231,32 @@ class PosixEnv : public Env {
   }
 
  private:
+  // The entries of a directory whose name or short name the mask admits; nullopt when the
+  // directory cannot be read. A mask without wildcards is looked up in the index instead of
+  // matched against every entry, so that the cost stays flat in big directories.
+  std::optional<std::vector<posix::DirectoryIndex::Entry>> MatchingEntries(
+      const std::string& directory, const std::string& mask) {
+    std::optional<std::vector<posix::DirectoryIndex::Entry>> matching;
+    if (!HasWildcards(mask)) {
+      matching.emplace();
+      std::optional<std::string> stored = index_.Lookup(directory, mask);
+      if (!stored) {
+        struct stat st {};
+        if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) matching.reset();
+        return matching;
+      }
+      std::optional<std::string> alias = index_.ShortName(directory, *stored);
+      matching->push_back({*stored, alias.value_or(*stored)});
+      return matching;
+    }
+    matching = index_.Entries(directory);
+    if (!matching) return matching;
+    std::erase_if(*matching, [&](const posix::DirectoryIndex::Entry& entry) {
+      return !WildcardMatch(mask, entry.name) && !WildcardMatch(mask, entry.short_name);
+    });
+    return matching;
+  }
+
   Status Open(const std::string& path, Access access, Share share, Disposition disposition,
               bool follow_links, std::unique_ptr<File>* file) {
     std::string native;
