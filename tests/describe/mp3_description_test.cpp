@@ -102,6 +102,16 @@ TEST_F(Mp3DescriptionTest, NoTagOrNoFileGivesNothing) {
   EXPECT_EQ(ReadBytes(dir_.Sub("BRDERROR.LOG")), "");
 }
 
+TEST_F(Mp3DescriptionTest, BrokenTagsGiveWhatWasReadAndNoFailure) {
+  std::string huge_frame = "ID3\x03" + std::string(2, '\0') + "\x7F\x7F\x7F\x7F" + "TIT2" +
+                           "\x7F\xFF\xFF\xFF" + std::string(2, '\0') + "\0Cut short";
+  std::string garbage = "ID3\x09\xFF\xFF\xFF\xFF\xFF\xFF" + std::string(300, '\xEE');
+  for (const std::string& bytes : {huge_frame, garbage, std::string("ID3"), std::string("TAG")}) {
+    std::string text = Describe("broken.mp3", bytes);
+    EXPECT_TRUE(text.empty() || text.find("broken.mp3\r\n") != std::string::npos) << text;
+  }
+}
+
 TEST(ProperCaseTest, WordsStartOnlyAfterWhitespaceOrNul) {
   EXPECT_EQ(ProperCase("hELLO wORLD"), "Hello World");
   EXPECT_EQ(ProperCase("a\tb\nc\vd\fe\rf"), "A\tB\nC\vD\fE\rF");
