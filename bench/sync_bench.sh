@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The synchronisation benchmark: on a board of 20 databases x 5,000 files, and again at
+# 500 files each, times
+#   (b) a quiet run that adds the files not yet listed (one in ten),
+#   (a) a quiet run that finds nothing new,
+#   (c) the floor: reading every record file and store and listing every database directory,
+# and prints (a)/(c), (b)/(c), the peak memory of the runs and how the times grow with the
+# board. Every time is the median of three runs on a warm page cache, wall clock, program
+# start included.
+#
+# usage: bash bench/sync_bench.sh [BUILD_DIR]   (default build-bench, a Release build)
+# The boards are built in a fresh directory under ${TMPDIR:-/tmp} and removed afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build-bench}")
+for program in marlwick bench/make_sync_board bench/sync_floor; do
+  [ -x "$build/$program" ] || { echo "missing $build/$program: build first" >&2; exit 1; }
+done
+[ -x /usr/bin/time ] || { echo "missing /usr/bin/time: bash tools/install-deps" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/marlwick-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+runs=3
+switches=(/Q /ID=0)  # descriptions from names only: no archiver is timed here
+
+calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
+
+# Runs a command in the board's home directory; prints "<seconds> <peak KB>".
+timed() {
+  local start end
+  start=$EPOCHREALTIME
+  (cd "$home" && /usr/bin/time -f %M -o "$work/memory" "$@" >/dev/null)
+  end=$EPOCHREALTIME
+  echo "$(calc "$end - $start") $(tail -1 "$work/memory")"
+}
+
+floor() { timed "$build/bench/sync_floor" "$root/FILEDB" "$root"/FILES/*; }
+
+adding_run() {
+  rm -rf "$root/FILEDB" && cp -a "$root/FILEDB.start" "$root/FILEDB"
+  floor >/dev/null  # the restored files as warm as the rest
+  timed "$build/marlwick" "${switches[@]}"
+}
+
+quiet_run() { timed "$build/marlwick" "${switches[@]}"; }
+
+# Repeats a step $runs times; prints the median seconds and the largest peak KB.
+measure() {
+  local samples="$work/samples"
+  : >"$samples"
+  for _ in $(seq "$runs"); do "$@" >>"$samples"; done
+  echo "$(sort -g "$samples" | awk '{ s[NR] = $1 } END { print s[int((NR + 1) / 2)] }')" \
+    "$(sort -k2 -n "$samples" | tail -1 | cut -d' ' -f2)"
+}
+
+declare -A seconds
+for files in 5000 500; do
+  export MARLWICK_DRIVE_C="$work/c$files"
+  root="$MARLWICK_DRIVE_C/BBS"
+  home="$root/HOME"
+  "$build/bench/make_sync_board" "$MARLWICK_DRIVE_C" "$files"
+  cp -a "$root/FILEDB" "$root/FILEDB.start"
+  floor >/dev/null
+
+  read -r c_before _ < <(measure floor)
+  read -r b b_memory < <(measure adding_run)
+  added=$(grep -c '^Added' "$home/MARLWICK.LOG" || true)
+  read -r c c_memory < <(measure floor)
+  read -r a a_memory < <(measure quiet_run)
+  changes=$(grep -c -E '^(Added|Removed)' "$home/MARLWICK.LOG" || true)
+  seconds[a$files]=$a seconds[b$files]=$b seconds[c$files]=$c
+
+  echo "20 databases x $files files = $((20 * files)) files; marlwick ${switches[*]}"
+  printf '  (c) floor              %8.3f s               %6.1f MB peak  (%.3f s before (b))\n' \
+    "$c" "$(calc "$c_memory / 1024")" "$c_before"
+  printf '  (a) nothing new        %8.3f s  (a)/(c) %6.1f  %6.1f MB peak  %s changes\n' \
+    "$a" "$(calc "$a / $c")" "$(calc "$a_memory / 1024")" "$changes"
+  printf '  (b) adds the rest      %8.3f s  (b)/(c) %6.1f  %6.1f MB peak  %s added\n' \
+    "$b" "$(calc "$b / $c_before")" "$(calc "$b_memory / 1024")" "$added"
+  echo
+done
+echo "Growth from 10,000 to 100,000 files (10 would be linear):"
+for step in a b c; do
+  printf '  (%s) %6.1f\n' "$step" "$(calc "${seconds[${step}5000]} / ${seconds[${step}500]}")"
+done
