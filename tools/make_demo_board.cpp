@@ -2,10 +2,12 @@
 // with MARLWICK_DRIVE_C pointing at <drive>, so that a run shows how a Windows board's paths
 // are read on this system.
 
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
