@@ -74,6 +74,24 @@ TEST_F(BatchRunnerTest, QuotedValuesStayOneWordAndRunNothing) {
   }
 }
 
+TEST_F(BatchRunnerTest, BatchNeverHoldsThisProgramsFiles) {
+  WriteBytes(dir_.Sub("LIVE.DAT"), "records");
+  for (int round = 0; round < 20; ++round) {
+    std::unique_ptr<File> reader;
+    ASSERT_TRUE(env_.OpenFile("LIVE.DAT", Access::kRead, Share::kDenyNone,
+                              Disposition::kOpenExisting, &reader)
+                    .ok());
+    auto batch = Start("sleep 5");
+    reader.reset();
+    std::unique_ptr<File> exclusive;
+    EXPECT_TRUE(env_.OpenFile("LIVE.DAT", Access::kRead, Share::kDenyReadWrite,
+                              Disposition::kOpenExisting, &exclusive)
+                    .ok())
+        << "round " << round;
+    batch->End();
+  }
+}
+
 TEST_F(BatchRunnerTest, MissingBatchFails) {
   std::unique_ptr<RunningBatch> batch;
   EXPECT_FALSE(env_.StartBatch("NOPE.BAT", &batch).ok());

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -59,41 +60,16 @@ std::vector<Step> ReadSteps(PathResolver& resolver, const std::string& text) {
   return steps;
 }
 
-void CloseInheritedDescriptors() {
-  long limit = sysconf(_SC_OPEN_MAX);
-  if (limit < 0 || limit > 65536) limit = 65536;
-  for (int fd = 3; fd < limit; ++fd) close(fd);
-}
-
-// Runs in the supervisor: only calls that are safe between fork and exec.
-[[noreturn]] void Supervise(const std::vector<Step>& steps,
-                            const std::vector<std::vector<char*>>& argvs) {
-  setsid();
-  CloseInheritedDescriptors();
+// The supervisor is a shell that runs each step in turn; the steps come to it as positional
+// parameters, never as part of its script, so what they hold is never read as shell syntax.
+std::string SupervisorScript(const std::vector<Step>& steps) {
+  std::string script;
   for (size_t i = 0; i < steps.size(); ++i) {
-    if (!steps[i].delete_path.empty()) {
-      unlink(steps[i].delete_path.c_str());
-      continue;
-    }
-    pid_t child = fork();
-    if (child == 0) {
-      int null = open("/dev/null", O_RDWR);
-      if (null >= 0) {
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (null > 2) close(null);
-      }
-      execv("/bin/sh", argvs[i].data());
-      _exit(127);
-    }
-    if (child > 0) {
-      int status = 0;
-      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-      }
-    }
+    std::string parameter = "\"${" + std::to_string(i + 1) + "}\"";
+    if (!script.empty()) script += "; ";
+    script += steps[i].delete_path.empty() ? "/bin/sh -c " + parameter : "rm -f -- " + parameter;
   }
-  _exit(0);
+  return script.empty() ? ":" : script;
 }
 
 class PosixBatch : public RunningBatch {
@@ -116,11 +92,8 @@ class PosixBatch : public RunningBatch {
   }
 
  private:
-  // The supervisor's session is its process group; just after the start it may not have made
-  // it yet, and then the supervisor alone is signalled, before it can start anything.
-  void Signal(int signal) {
-    if (kill(-pid_, signal) != 0 && errno == ESRCH) kill(pid_, signal);
-  }
+  // The supervisor's session is its process group.
+  void Signal(int signal) { kill(-pid_, signal); }
 
   // True once the supervisor has ended (and been collected).
   bool Reap(bool block) {
@@ -151,17 +124,32 @@ Status StartPosixBatch(PathResolver& resolver, const std::string& batch_file,
   std::ostringstream content;
   content << in.rdbuf();
 
-  // Everything the supervisor needs is prepared before the fork.
   std::vector<Step> steps = ReadSteps(resolver, content.str());
-  static char shell[] = "/bin/sh";
-  static char dash_c[] = "-c";
-  std::vector<std::vector<char*>> argvs;
-  for (Step& step : steps) {
-    argvs.push_back({shell, dash_c, step.command.data(), nullptr});
+  std::vector<std::string> arguments = {"sh", "-c", SupervisorScript(steps), "marlwick-batch"};
+  for (const Step& step : steps) {
+    arguments.push_back(step.delete_path.empty() ? step.command : step.delete_path);
   }
-  pid_t pid = fork();
-  if (pid < 0) return ErrnoError(errno, batch_file);
-  if (pid == 0) Supervise(steps, argvs);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  // posix_spawn returns only once the supervisor runs the shell, so it never holds this
+  // program's open files (and their locks) for a moment: every descriptor here is
+  // close-on-exec. The supervisor gets a session of its own, which is the process group that
+  // End() signals, and reads end of file and writes nowhere.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t pid = 0;
+  int error = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return ErrnoError(error, batch_file);
   *batch = std::make_unique<PosixBatch>(pid);
   return Status::OK();
 }
