@@ -104,10 +104,15 @@ std::string ShortNameAlias(std::string_view name, int bumps) {
     value /= 32;
   }
 
-  std::string alias = base.empty() ? "_" : base.substr(0, 2);
-  alias += '~';
-  alias += digits;
-  if (!ext.empty()) alias += "." + ext.substr(0, 3);
+  std::string alias;
+  alias.reserve(12);
+  alias.append(base.empty() ? std::string_view("_") : std::string_view(base).substr(0, 2));
+  alias.push_back('~');
+  alias.append(digits);
+  if (!ext.empty()) {
+    alias.push_back('.');
+    alias.append(std::string_view(ext).substr(0, 3));
+  }
   return alias;
 }
 
