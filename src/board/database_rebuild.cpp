@@ -1,6 +1,7 @@
 #include "board/database_rebuild.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/file_helpers.h"
 #include "common/trap.h"
@@ -17,7 +18,6 @@ DatabaseRebuild::DatabaseRebuild(FileDatabase& database) : database_(database) {
                                Disposition::kOpenExisting, &live_store_));
     ThrowIfFailed(live_store_->Size(&live_store_size_));
   }
-  work_.emplace(env, database.work_records(), database.work_store(), true);
 }
 
 FileRecord DatabaseRebuild::ReadRecord(int64_t number) {
@@ -40,10 +40,57 @@ std::string DatabaseRebuild::ReadDescription(const FileRecord& record) {
 }
 
 void DatabaseRebuild::Keep(FileRecord& record, std::string_view description) {
+  if (!work_) {
+    FileRecord placed = record;
+    placed.SetInt(FileRecordLayout::kDescOffset, static_cast<int32_t>(next_position_));
+    placed.SetInt(FileRecordLayout::kDescLength, static_cast<int32_t>(description.size()));
+    // The description was read from where the record points, so an equal record also means
+    // an equal description in the same place.
+    if (kept_ < record_count_ && placed.bytes() == live_records_->Read(kept_ + 1)) {
+      record = placed;
+      ++kept_;
+      next_position_ += static_cast<int64_t>(description.size());
+      return;
+    }
+    StartWorkCopies();
+  }
   work_->Write(record, description);
+  ++kept_;
+}
+
+void DatabaseRebuild::StartWorkCopies() {
+  Env& env = database_.env();
+  auto copy_prefix = [&env](const std::string& live, const std::string& work, uint64_t length) {
+    std::unique_ptr<File> file;
+    ThrowIfFailed(env.CopyFile(live, work));
+    ThrowIfFailed(
+        env.OpenFile(work, Access::kWrite, Share::kDenyNone, Disposition::kOpenExisting, &file));
+    ThrowIfFailed(file->Truncate(length));
+    ThrowIfFailed(file->Close());
+  };
+  copy_prefix(database_.live_records(), database_.work_records(),
+              static_cast<uint64_t>(kept_) * FileRecord::kSize);
+  if (live_store_) {
+    copy_prefix(database_.live_store(), database_.work_store(),
+                static_cast<uint64_t>(next_position_ - 1));
+  } else {
+    ThrowIfFailed(CreateEmptyFile(env, database_.work_store(), true)
+                      ? Status::OK()
+                      : Status::Error(0, "Cannot create " + database_.work_store()));
+  }
+  work_.emplace(env, database_.work_records(), database_.work_store(), false);
 }
 
 Status DatabaseRebuild::Finish() {
+  if (!work_) {
+    // Every record was kept as it was. Unchanged only when nothing follows them: no records
+    // removed at the end, no cut record, no store bytes that no record points to.
+    bool unchanged = live_store_ && kept_ == record_count_ &&
+                     live_records_->Size() == static_cast<uint64_t>(kept_) * FileRecord::kSize &&
+                     live_store_size_ == static_cast<uint64_t>(next_position_ - 1);
+    if (unchanged) return Status::OK();
+    StartWorkCopies();
+  }
   work_->Close();
   // Our own shared locks on the live files would make their replacement fail.
   live_store_.reset();

@@ -17,11 +17,16 @@ namespace marlwick {
 // the other into fresh work copies, each description packed right after the previous one,
 // and the work copies then replace the live files. A failure before Finish() leaves the live
 // files as they were (the work copies stay behind until the next scan clears them).
+//
+// As long as every kept record comes out byte for byte as the live record at its place, with
+// its description where it already lies, nothing is written: the work copies are made at the
+// first difference, from the live files' unchanged beginning. A database that comes out
+// unchanged is left exactly as it is, and the board's changes to it meanwhile survive.
 class DatabaseRebuild {
  public:
-  // Clears the database's work copies, opens the live NAME.DAT and NAME.BIN for shared
-  // reading (a missing NAME.BIN counts as an empty store) and new work copies for writing.
-  // Throws ProcedureFailure when a file cannot be opened.
+  // Clears the database's work copies and opens the live NAME.DAT and NAME.BIN for shared
+  // reading (a missing NAME.BIN counts as an empty store). Throws ProcedureFailure when a
+  // file cannot be opened.
   explicit DatabaseRebuild(FileDatabase& database);
 
   // Whole records of the live NAME.DAT when the rebuild began.
@@ -44,12 +49,18 @@ class DatabaseRebuild {
   Status Finish();
 
  private:
+  // Makes the work copies from the records kept so far, which equal the live ones, and the
+  // store bytes they point to.
+  void StartWorkCopies();
+
   FileDatabase& database_;
   std::optional<RecordFileReader> live_records_;
   std::unique_ptr<File> live_store_;  // null when there is no store
   uint64_t live_store_size_ = 0;
-  std::optional<WorkCopyWriter> work_;
+  std::optional<WorkCopyWriter> work_;  // empty until the first difference
   int64_t record_count_ = 0;
+  int64_t kept_ = 0;           // records kept so far
+  int64_t next_position_ = 1;  // where the next kept description goes, from 1
 };
 
 }  // namespace marlwick

@@ -3,6 +3,11 @@
 #include "common/trap.h"
 
 namespace marlwick {
+namespace {
+
+constexpr size_t kRecordsPerBlock = 128;
+
+}  // namespace
 
 RecordFileReader::RecordFileReader(Env& env, const std::string& path, size_t record_size)
     : record_size_(record_size) {
@@ -10,18 +15,24 @@ RecordFileReader::RecordFileReader(Env& env, const std::string& path, size_t rec
       env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file_));
 }
 
-int64_t RecordFileReader::Count() {
+int64_t RecordFileReader::Count() { return static_cast<int64_t>(Size() / record_size_); }
+
+uint64_t RecordFileReader::Size() {
   uint64_t size = 0;
   ThrowIfFailed(file_->Size(&size));
-  return static_cast<int64_t>(size / record_size_);
+  return size;
 }
 
 std::string RecordFileReader::Read(int64_t number) {
   if (number < 1) throw ProcedureFailure("Bad record number");
-  std::string bytes;
-  ThrowIfFailed(
-      file_->ReadAt(static_cast<uint64_t>(number - 1) * record_size_, record_size_, &bytes));
-  return bytes;
+  uint64_t start = static_cast<uint64_t>(number - 1) * record_size_;
+  bool in_block = start >= block_start_ && start + record_size_ <= block_start_ + block_.size();
+  if (!in_block) {
+    block_start_ = start;
+    ThrowIfFailed(file_->ReadAt(start, record_size_ * kRecordsPerBlock, &block_));
+  }
+  uint64_t at = start - block_start_;
+  return at < block_.size() ? block_.substr(at, record_size_) : std::string();
 }
 
 }  // namespace marlwick

@@ -17,12 +17,18 @@ class RecordFileReader {
 
   // Whole records in the file as it is now; a last, incomplete record does not count.
   int64_t Count();
+  // The file's length in bytes now.
+  uint64_t Size();
   // The bytes of record `number` that the file holds: fewer at a cut end, none beyond it.
+  // Records are read ahead a block at a time, so a pass over the file costs few reads; a
+  // record comes from the block read last when it lies there.
   std::string Read(int64_t number);
 
  private:
   std::unique_ptr<File> file_;
   size_t record_size_;
+  uint64_t block_start_ = 0;  // byte offset of `block_`
+  std::string block_;
 };
 
 }  // namespace marlwick

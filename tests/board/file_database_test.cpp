@@ -167,12 +167,50 @@ TEST_F(FileDatabaseTest, UnchangedDatabaseIsNotWrittenBack) {
 }
 
 TEST_F(FileDatabaseTest, FailedRebuildLeavesTheLiveFilesAlone) {
-  board.WriteFileDatabase("GAMES", {{MakeFileRecord("A.ZIP"), "aaa\r\n"}});
+  // Packing moves the description, so the rebuild has something to write.
+  WriteLive({RecordPointingAt("A.ZIP", 3, 5)}, "xxaaa\r\n");
   std::string records = ReadBytes(Live(".DAT"));
   env.Fail(Op::kWrite, "GAMES.BIN", FaultEnv::Denied());
   EXPECT_THROW(KeepAll(), ProcedureFailure);
   EXPECT_EQ(ReadBytes(Live(".DAT")), records);
-  EXPECT_EQ(ReadBytes(Live(".BIN")), "aaa\r\n");
+  EXPECT_EQ(ReadBytes(Live(".BIN")), "xxaaa\r\n");
+}
+
+TEST_F(FileDatabaseTest, RebuildWritesOnlyFromTheFirstDifference) {
+  struct Case {
+    const char* name;
+    std::vector<FileRecord> records;
+    std::string store;
+    bool writes;
+  } cases[] = {
+      {"packed", {RecordPointingAt("A.ZIP", 1, 2), RecordPointingAt("B.ZIP", 3, 2)}, "aabb", false},
+      {"second moves",
+       {RecordPointingAt("A.ZIP", 1, 2), RecordPointingAt("B.ZIP", 4, 2),
+        RecordPointingAt("C.ZIP", 6, 1)},
+       "aaXbbc",
+       true},
+      {"store tail", {RecordPointingAt("A.ZIP", 1, 2)}, "aaZZ", true},
+      {"cut record", {RecordPointingAt("A.ZIP", 1, 2)}, "aa", true},
+  };
+  for (const Case& c : cases) {
+    WriteLive(c.records, c.store);
+    if (std::string(c.name) == "cut record") {
+      board.WriteFile(BoardDir::kFileDb, "GAMES.DAT", RecordFileBytes(c.records) + "cut");
+    }
+    env.ClearFailures();
+    if (!c.writes) env.Fail(Op::kCopyFile, "", FaultEnv::Denied());
+    ASSERT_TRUE(KeepAll().ok()) << c.name;
+    std::vector<FileEntry> kept = ReadLive();
+    ASSERT_EQ(kept.size(), c.records.size()) << c.name;
+    int32_t position = 1;
+    for (const FileEntry& entry : kept) {
+      EXPECT_EQ(entry.record.Int(L::kDescOffset), position) << c.name;
+      position += entry.record.Int(L::kDescLength);
+    }
+    EXPECT_EQ(static_cast<int32_t>(ReadBytes(Live(".BIN")).size()), position - 1) << c.name;
+    EXPECT_EQ(ReadBytes(Live(".DAT")).size() % FileRecord::kSize, 0u) << c.name;
+    ExpectNoLeftovers();
+  }
 }
 
 TEST_F(FileDatabaseTest, AppendGoesAfterTheLastByteAndTheLastWholeRecord) {
