@@ -133,6 +133,16 @@ TEST_F(PosixEnvTest, LookupSeesChangesToTheDirectory) {
   EXPECT_EQ(Read("C:\\THREE.ZIP"), "3");
 }
 
+TEST_F(PosixEnvTest, LookupFollowsADirectoryThatWasReplaced) {
+  WriteBytes(dir_.Sub("bbs/files/a.zip"), "old");
+  EXPECT_EQ(Read("C:\\BBS\\FILES\\A.ZIP"), "old");
+  std::filesystem::rename(dir_.Sub("bbs/files"), dir_.Sub("bbs/gone"));
+  WriteBytes(dir_.Sub("bbs/Files/A.zip"), "new");
+  EXPECT_EQ(Read("C:\\BBS\\FILES\\A.ZIP"), "new");
+  std::filesystem::remove_all(dir_.Sub("bbs/Files"));
+  EXPECT_EQ(Read("C:\\BBS\\FILES\\A.ZIP").front(), '<');
+}
+
 TEST_F(PosixEnvTest, AttributesFollowTheRules) {
   WriteBytes(dir_.Sub("plain.txt"), "12345");
   WriteBytes(dir_.Sub(".hidden"), "");

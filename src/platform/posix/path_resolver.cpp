@@ -19,6 +19,13 @@ bool EntryExists(const std::string& native) {
   return lstat(native.c_str(), &st) == 0;
 }
 
+bool DirectoryExists(const std::string& native) {
+  struct stat st {};
+  return stat(native.empty() ? "." : native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+constexpr size_t kMaxRememberedDirectories = 4096;
+
 }  // namespace
 
 std::string JoinPosix(const std::string& directory, const std::string& name) {
@@ -69,25 +76,60 @@ Status PathResolver::Resolve(const std::string& path, bool allow_missing_last, B
                              std::vector<std::string>* stored, std::string* native) {
   Status s = ParseBoardPath(path, parsed);
   if (!s.ok()) return s;
-  std::string current = parsed->root;
+  const std::vector<std::string>& components = parsed->components;
   stored->clear();
-  for (size_t i = 0; i < parsed->components.size(); ++i) {
-    const std::string& component = parsed->components[i];
+  std::string current = parsed->root;
+  size_t first = 0;
+  // The directories of an absolute path are looked up once and remembered for as long as
+  // they go on resolving; a relative path depends on the current directory and is not kept.
+  std::string key;
+  bool remembered = false;
+  if (components.size() >= 2 && !parsed->root.empty()) {
+    key = parsed->root;
+    for (size_t i = 0; i + 1 < components.size(); ++i) key += '\0' + components[i];
+    std::lock_guard<std::mutex> lock(cache_mutex_);
+    if (auto it = directories_.find(key); it != directories_.end()) {
+      current = it->second.native;
+      *stored = it->second.stored;
+      first = components.size() - 1;
+      remembered = true;
+    }
+  }
+  for (size_t i = first; i < components.size(); ++i) {
+    const std::string& component = components[i];
+    bool last = i + 1 == components.size();
     std::string candidate = JoinPosix(current, component);
     std::string name = component;
     if (!EntryExists(candidate)) {
       std::optional<std::string> found = index_.Lookup(current.empty() ? "." : current, component);
       if (found) {
         name = *found;
-      } else if (!(allow_missing_last && i + 1 == parsed->components.size())) {
+      } else if (remembered && !DirectoryExists(current)) {
+        // The remembered directory is gone (renamed, removed): look the whole path up again.
+        Forget(key);
+        return Resolve(path, allow_missing_last, parsed, stored, native);
+      } else if (!(allow_missing_last && last)) {
         return ErrnoError(ENOENT, path);
       }
     }
+    if (last && !remembered && !key.empty()) Remember(key, current, *stored);
     stored->push_back(name);
     current = JoinPosix(current, name);
   }
   *native = current.empty() ? "." : current;
   return Status::OK();
+}
+
+void PathResolver::Remember(const std::string& key, const std::string& native,
+                            const std::vector<std::string>& stored) {
+  std::lock_guard<std::mutex> lock(cache_mutex_);
+  if (directories_.size() >= kMaxRememberedDirectories) directories_.clear();
+  directories_[key] = ResolvedDirectory{native, stored};
+}
+
+void PathResolver::Forget(const std::string& key) {
+  std::lock_guard<std::mutex> lock(cache_mutex_);
+  directories_.erase(key);
 }
 
 Status PathResolver::ResolveExisting(const std::string& path, std::string* native) {

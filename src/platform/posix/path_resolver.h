@@ -1,6 +1,8 @@
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/posix/directory_index.h"
@@ -35,10 +37,21 @@ class PathResolver {
   DirectoryIndex& index() { return index_; }
 
  private:
+  struct ResolvedDirectory {
+    std::string native;
+    std::vector<std::string> stored;
+  };
+
   Status Resolve(const std::string& path, bool allow_missing_last, BoardPath* parsed,
                  std::vector<std::string>* stored, std::string* native);
+  void Remember(const std::string& key, const std::string& native,
+                const std::vector<std::string>& stored);
+  void Forget(const std::string& key);
 
   DirectoryIndex& index_;
+  std::mutex cache_mutex_;
+  // Root and directory components as written, to the directory they resolved to.
+  std::unordered_map<std::string, ResolvedDirectory> directories_;
 };
 
 std::string JoinPosix(const std::string& directory, const std::string& name);
