@@ -41,6 +41,8 @@ class FileListPort {
   virtual void SetListIndex(int32_t index) = 0;
   // The stored name of the selected entry, "" when none is selected.
   virtual std::string FileName() const = 0;
+  // The 8.3 short name of the selected entry, "" when none is selected.
+  virtual std::string ShortFileName() const = 0;
   // The stored name of entry `index`, "" outside the list.
   virtual std::string List(int32_t index) const = 0;
 };

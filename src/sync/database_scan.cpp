@@ -9,6 +9,7 @@
 #include "common/trap.h"
 #include "platform/text_encoding.h"
 #include "sync/change_directory.h"
+#include "sync/directory_snapshot.h"
 #include "sync/new_file_record.h"
 #include "sync/scan_frame.h"
 #include "sync/window_figures.h"
@@ -18,31 +19,56 @@ namespace {
 
 using F = FileRecordLayout;
 
-// The file's name as the directory stores it (its long name), "" when a search finds no
-// ordinary file by that name.
-std::string StoredName(Env& env, const std::string& path) {
-  std::vector<DirEntry> entries;
-  if (!env.FindFiles(path, SearchFilter{}, &entries).ok() || entries.empty()) return "";
-  return Trim(entries.front().name);
+// What the scan needs to know of a record's file.
+struct FileFacts {
+  bool exists = false;      // a file (not a directory) by that name, hidden or not
+  int32_t size = 0;         // the FileSize field's value
+  std::string stored_name;  // as a search for ordinary files reports it; "" for none
+};
+
+bool IsPlainName(const std::string& name) {
+  return name != "." && name != ".." && name.find_first_of("*?\\/") == std::string::npos;
 }
 
-void Refresh(RunContext& context, FileRecord& record, const std::string& directory,
+// A plain name is answered from the directory's snapshot; any other name (wildcards, a
+// separator) asks the file system as a look-up of the path would.
+FileFacts FactsOf(Env& env, const DirectorySnapshot& snapshot, const std::string& directory,
+                  const std::string& file_name) {
+  FileFacts facts;
+  if (IsPlainName(file_name)) {
+    const DirEntry* entry = snapshot.Find(file_name);
+    if (entry == nullptr || entry->attributes.directory) return facts;
+    facts.exists = true;
+    facts.size = FileSizeFieldValue(entry->attributes.size);
+    if (!entry->attributes.hidden && !entry->attributes.system) {
+      facts.stored_name = Trim(entry->name);
+    }
+    return facts;
+  }
+  std::string path = BoardFilePath(directory, file_name);
+  facts.exists = FileExists(env, path);
+  if (!facts.exists) return facts;
+  facts.size = FileSizeField(env, path);
+  std::vector<DirEntry> entries;
+  if (env.FindFiles(path, SearchFilter{}, &entries).ok() && !entries.empty()) {
+    facts.stored_name = Trim(entries.front().name);
+  }
+  return facts;
+}
+
+void Refresh(RunContext& context, FileRecord& record, const FileFacts& facts,
              const std::string& db_name) {
   WindowPort& window = context.window;
-  bool delete_offline = window.OptionChecked(OptionBox::kDeleteOffline);
-  std::string file_path = BoardFilePath(directory, Trim(record.Text(F::kFileName)));
   if (Trim(record.Text(F::kShortDesc)).empty()) record.SetText(F::kShortDesc, kNoDescription);
   if (window.OptionChecked(OptionBox::kUseFilenameDesc) &&
-      Trim(record.Text(F::kShortDesc)) == kNoDescription) {
-    std::string stored = StoredName(context.env, file_path);
-    if (!stored.empty()) record.SetText(F::kShortDesc, stored);
+      Trim(record.Text(F::kShortDesc)) == kNoDescription && !facts.stored_name.empty()) {
+    record.SetText(F::kShortDesc, facts.stored_name);
   }
-  if (delete_offline) record.SetInt(F::kOffline, 0);
+  if (window.OptionChecked(OptionBox::kDeleteOffline)) record.SetInt(F::kOffline, 0);
   record.SetInt(F::kInt16At332, 0);
   record.SetText(F::kFileName, UpperCase(Trim(record.Text(F::kFileName))));
   record.SetText(F::kTextAt394, "");
-  record.SetInt(F::kFileSize,
-                record.Int(F::kOffline) == 1 ? 0 : FileSizeField(context.env, file_path));
+  record.SetInt(F::kFileSize, record.Int(F::kOffline) == 1 ? 0 : facts.size);
   record.SetText(F::kDbName, db_name);
 }
 
@@ -59,15 +85,17 @@ void RebuildDatabase(SyncSession& session, const DatabaseRecord& db, const std::
   }
   bool keep_offline = !window.OptionChecked(OptionBox::kDeleteOffline);
   DatabaseRebuild rebuild(database);
+  DirectorySnapshot snapshot(context.env, directory);
   for (int64_t number = 1; number <= rebuild.RecordCount(); ++number) {
     FileRecord record = rebuild.ReadRecord(number);
     std::string file_name = Trim(record.Text(F::kFileName));
+    FileFacts facts;
+    if (!file_name.empty()) facts = FactsOf(context.env, snapshot, directory, file_name);
     bool keep =
-        !file_name.empty() && (FileExists(context.env, BoardFilePath(directory, file_name)) ||
-                               (record.Int(F::kOffline) == 1 && keep_offline));
+        !file_name.empty() && (facts.exists || (record.Int(F::kOffline) == 1 && keep_offline));
     if (keep) {
       std::string description = rebuild.ReadDescription(record);
-      Refresh(context, record, directory, db_name);
+      Refresh(context, record, facts, db_name);
       rebuild.Keep(record, description);
     } else {
       AddToCounter(window, Label::kFilesRemoved, 1);

@@ -10,12 +10,10 @@ void DirectoryListing::SetPath(const std::string& directory) {
 }
 
 void DirectoryListing::Refresh() {
-  names_.clear();
   index_ = -1;
-  std::vector<DirEntry> entries;
-  if (!env_.FindFiles(BoardFilePath(path_, "*.*"), SearchFilter{}, &entries).ok()) return;
-  names_.reserve(entries.size());
-  for (DirEntry& entry : entries) names_.push_back(std::move(entry.name));
+  if (!env_.FindFiles(BoardFilePath(path_, "*.*"), SearchFilter{}, &entries_).ok()) {
+    entries_.clear();
+  }
 }
 
 void DirectoryListing::SetListIndex(int32_t index) {
@@ -23,7 +21,11 @@ void DirectoryListing::SetListIndex(int32_t index) {
 }
 
 std::string DirectoryListing::List(int32_t index) const {
-  return index >= 0 && index < ListCount() ? names_[static_cast<size_t>(index)] : "";
+  return index >= 0 && index < ListCount() ? entries_[static_cast<size_t>(index)].name : "";
+}
+
+std::string DirectoryListing::ShortFileName() const {
+  return index_ >= 0 ? entries_[static_cast<size_t>(index_)].short_name : "";
 }
 
 }  // namespace marlwick

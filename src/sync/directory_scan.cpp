@@ -25,13 +25,6 @@ using D = DatabaseRecordLayout;
 
 constexpr size_t kLongNameLength = 12;
 
-// The key a file is matched by: its short 8.3 name in upper case.
-std::string FileKey(Env& env, const std::string& path) {
-  std::vector<std::string> parts;
-  SplitString("\\", GetShortPath(env, path), parts);
-  return UpperCase(Trim(parts.back()));
-}
-
 NewFileDescriptions Describe(SyncSession& session, const std::string& path,
                              const std::string& listed_name) {
   RunContext& context = session.context;
@@ -82,11 +75,12 @@ class DatabaseAdditions {
     }
   }
 
-  void Consider(const std::string& listed_name) {
+  // `short_name` is the listed file's 8.3 name, the key by which records name it.
+  void Consider(const std::string& listed_name, const std::string& short_name) {
     std::string upper = UpperCase(listed_name);
     if (upper == "FILE_ID.DIZ" || upper == "FILES.BBS") return;
     std::string path = BoardFilePath(directory_, listed_name);
-    std::string key = FileKey(context_.env, path);
+    std::string key = UpperCase(Trim(short_name));
     if (keys_.count(key) != 0) return;
 
     NewFileDescriptions d = Describe(session_, path, listed_name);
@@ -135,7 +129,7 @@ void ScanDirectory(SyncSession& session, const DatabaseRecord& db) {
   int32_t count = files.ListCount();
   for (int32_t index = 0; index < count; ++index) {
     files.SetListIndex(index);
-    additions.Consider(Trim(files.FileName()));
+    additions.Consider(Trim(files.FileName()), files.ShortFileName());
     window.DoEvents();
   }
   // A move back that fails leaves the live files whole and the work copies for the next

@@ -17,11 +17,15 @@ using F = FileRecordLayout;
 
 }  // namespace
 
+int32_t FileSizeFieldValue(uint64_t length) {
+  constexpr uint64_t kLargest = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(length < kLargest ? length : kLargest);
+}
+
 int32_t FileSizeField(Env& env, const std::string& path) {
   FileAttributes attributes;
   ThrowIfFailed(env.GetAttributes(path, &attributes));
-  constexpr uint64_t kLargest = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(attributes.size < kLargest ? attributes.size : kLargest);
+  return FileSizeFieldValue(attributes.size);
 }
 
 std::string LeadingNumberText(const std::string& text) {

@@ -20,8 +20,10 @@ struct NewFileDescriptions {
 FileRecord NewFileRecord(RunContext& context, const std::string& db_name, const std::string& key,
                          const std::string& file_path, const std::string& short_description);
 
-// The FileSize field's value for a file: its length, or the field's largest value for a file
-// of 2 GiB or more. Throws ProcedureFailure when the file cannot be queried.
+// The FileSize field's value for a file length: the length, or the field's largest value
+// for a file of 2 GiB or more.
+int32_t FileSizeFieldValue(uint64_t length);
+// The same for the file at `path`. Throws ProcedureFailure when it cannot be queried.
 int32_t FileSizeField(Env& env, const std::string& path);
 
 // The leading number of a text as decimal text without spaces: optional sign, digits and a

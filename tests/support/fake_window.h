@@ -18,6 +18,7 @@ class FakeFileList : public FileListPort {
   int32_t ListIndex() const override { return index_; }
   void SetListIndex(int32_t index) override { index_ = index; }
   std::string FileName() const override { return List(index_); }
+  std::string ShortFileName() const override { return FileName(); }
   std::string List(int32_t index) const override {
     return index >= 0 && index < ListCount() ? names[static_cast<size_t>(index)] : "";
   }
