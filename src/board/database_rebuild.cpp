@@ -7,6 +7,11 @@
 #include "common/trap.h"
 
 namespace marlwick {
+namespace {
+
+constexpr size_t kStoreBlock = 64 * 1024;
+
+}  // namespace
 
 DatabaseRebuild::DatabaseRebuild(FileDatabase& database) : database_(database) {
   Env& env = database.env();
@@ -17,6 +22,7 @@ DatabaseRebuild::DatabaseRebuild(FileDatabase& database) : database_(database) {
     ThrowIfFailed(env.OpenFile(database.live_store(), Access::kRead, Share::kDenyNone,
                                Disposition::kOpenExisting, &live_store_));
     ThrowIfFailed(live_store_->Size(&live_store_size_));
+    store_reader_.emplace(*live_store_, kStoreBlock);
   }
 }
 
@@ -34,9 +40,7 @@ std::string DatabaseRebuild::ReadDescription(const FileRecord& record) {
   // for more memory than the store holds.
   size_t wanted = static_cast<size_t>(
       std::min<uint64_t>(static_cast<uint64_t>(length), live_store_size_ - start));
-  std::string description;
-  ThrowIfFailed(live_store_->ReadAt(start, wanted, &description));
-  return description;
+  return store_reader_->Read(start, wanted);
 }
 
 void DatabaseRebuild::Keep(FileRecord& record, std::string_view description) {
@@ -93,6 +97,7 @@ Status DatabaseRebuild::Finish() {
   }
   work_->Close();
   // Our own shared locks on the live files would make their replacement fail.
+  store_reader_.reset();
   live_store_.reset();
   live_records_.reset();
   return database_.MoveBack();

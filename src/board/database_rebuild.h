@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/block_reader.h"
 #include "board/file_database.h"
 #include "board/file_record.h"
 #include "board/record_file.h"
@@ -56,6 +57,7 @@ class DatabaseRebuild {
   FileDatabase& database_;
   std::optional<RecordFileReader> live_records_;
   std::unique_ptr<File> live_store_;  // null when there is no store
+  std::optional<BlockReader> store_reader_;
   uint64_t live_store_size_ = 0;
   std::optional<WorkCopyWriter> work_;  // empty until the first difference
   int64_t record_count_ = 0;

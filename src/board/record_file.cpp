@@ -13,6 +13,7 @@ RecordFileReader::RecordFileReader(Env& env, const std::string& path, size_t rec
     : record_size_(record_size) {
   ThrowIfFailed(
       env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file_));
+  reader_.emplace(*file_, record_size * kRecordsPerBlock);
 }
 
 int64_t RecordFileReader::Count() { return static_cast<int64_t>(Size() / record_size_); }
@@ -25,14 +26,7 @@ uint64_t RecordFileReader::Size() {
 
 std::string RecordFileReader::Read(int64_t number) {
   if (number < 1) throw ProcedureFailure("Bad record number");
-  uint64_t start = static_cast<uint64_t>(number - 1) * record_size_;
-  bool in_block = start >= block_start_ && start + record_size_ <= block_start_ + block_.size();
-  if (!in_block) {
-    block_start_ = start;
-    ThrowIfFailed(file_->ReadAt(start, record_size_ * kRecordsPerBlock, &block_));
-  }
-  uint64_t at = start - block_start_;
-  return at < block_.size() ? block_.substr(at, record_size_) : std::string();
+  return reader_->Read(static_cast<uint64_t>(number - 1) * record_size_, record_size_);
 }
 
 }  // namespace marlwick

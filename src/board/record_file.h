@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "board/block_reader.h"
 #include "platform/env.h"
 
 namespace marlwick {
@@ -27,8 +29,7 @@ class RecordFileReader {
  private:
   std::unique_ptr<File> file_;
   size_t record_size_;
-  uint64_t block_start_ = 0;  // byte offset of `block_`
-  std::string block_;
+  std::optional<BlockReader> reader_;
 };
 
 }  // namespace marlwick

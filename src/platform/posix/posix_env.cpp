@@ -14,6 +14,7 @@
 #include "platform/posix/directory_index.h"
 #include "platform/posix/file_transfer.h"
 #include "platform/posix/instance_lock.h"
+#include "platform/posix/native_attributes.h"
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_file.h"
@@ -43,7 +44,7 @@ class PosixEnv : public Env {
     std::string native;
     Status s = resolver_.ResolveExisting(path, &native);
     if (!s.ok()) return s;
-    return AttributesOf(native, path, attributes);
+    return posix::AttributesAt(AT_FDCWD, native, path, attributes);
   }
 
   Status FindFiles(const std::string& pattern, const SearchFilter& filter,
@@ -64,9 +65,13 @@ class PosixEnv : public Env {
     std::optional<std::vector<posix::DirectoryIndex::Entry>> listed =
         MatchingEntries(directory, mask);
     if (!listed) return ErrnoError(ENOENT, pattern);
+    // Entries are asked relative to their directory, so the kernel does not walk the whole
+    // path again for each.
+    posix::UniqueFd directory_fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory_fd.get() < 0) return ErrnoError(errno, pattern);
     for (auto& entry : *listed) {
       DirEntry out;
-      if (!AttributesOf(JoinPosix(directory, entry.name), entry.name, &out.attributes).ok()) {
+      if (!posix::AttributesAt(directory_fd.get(), entry.name, entry.name, &out.attributes).ok()) {
         continue;  // vanished since the index was read
       }
       const FileAttributes& a = out.attributes;
@@ -265,23 +270,6 @@ class PosixEnv : public Env {
                    : resolver_.ResolveForCreate(path, &native);
     if (!s.ok()) return s;
     return posix::OpenPosixFile(native, path, access, share, disposition, follow_links, file);
-  }
-
-  static Status AttributesOf(const std::string& native, const std::string& display,
-                             FileAttributes* attributes) {
-    *attributes = FileAttributes();
-    struct stat st {};
-    bool followed = stat(native.c_str(), &st) == 0;
-    if (!followed && lstat(native.c_str(), &st) != 0) return ErrnoError(errno, display);
-    std::string name = posix::BaseNameOf(native);
-    attributes->directory = followed && S_ISDIR(st.st_mode);
-    attributes->hidden = !name.empty() && name[0] == '.' && name != "." && name != "..";
-    attributes->system =
-        !followed || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) || !IsAddressableName(name);
-    attributes->read_only = followed && access(native.c_str(), W_OK) != 0;
-    attributes->size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-    attributes->modified_unix = static_cast<int64_t>(st.st_mtim.tv_sec);
-    return Status::OK();
   }
 
   posix::DirectoryIndex index_;

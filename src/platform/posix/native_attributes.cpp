@@ -1,0 +1,58 @@
+#include "platform/posix/native_attributes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "platform/path_rules.h"
+#include "platform/posix/path_resolver.h"
+#include "platform/posix/posix_errors.h"
+
+namespace marlwick::posix {
+namespace {
+
+// Write permission from the mode bits as the kernel grants it to this process, without a
+// system call per file: root writes everything, others by owner, group or everyone's bits.
+bool WritableByThisProcess(const struct stat& st) {
+  static const uid_t user = geteuid();
+  static const std::vector<gid_t> groups = [] {
+    std::vector<gid_t> ids(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));
+    ids.resize(
+        static_cast<size_t>(std::max(getgroups(static_cast<int>(ids.size()), ids.data()), 0)));
+    ids.push_back(getegid());
+    return ids;
+  }();
+  if (user == 0) return true;
+  if (st.st_uid == user) return (st.st_mode & S_IWUSR) != 0;
+  if (std::find(groups.begin(), groups.end(), st.st_gid) != groups.end()) {
+    return (st.st_mode & S_IWGRP) != 0;
+  }
+  return (st.st_mode & S_IWOTH) != 0;
+}
+
+}  // namespace
+
+Status AttributesAt(int directory_fd, const std::string& path, const std::string& display,
+                    FileAttributes* attributes) {
+  *attributes = FileAttributes();
+  struct stat st {};
+  bool followed = fstatat(directory_fd, path.c_str(), &st, 0) == 0;
+  if (!followed && fstatat(directory_fd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return ErrnoError(errno, display);
+  }
+  std::string name = BaseNameOf(path);
+  attributes->directory = followed && S_ISDIR(st.st_mode);
+  attributes->hidden = !name.empty() && name[0] == '.' && name != "." && name != "..";
+  attributes->system =
+      !followed || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) || !IsAddressableName(name);
+  attributes->read_only = followed && !WritableByThisProcess(st);
+  attributes->size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  attributes->modified_unix = static_cast<int64_t>(st.st_mtim.tv_sec);
+  return Status::OK();
+}
+
+}  // namespace marlwick::posix

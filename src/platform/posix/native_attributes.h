@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "platform/env.h"
+
+namespace marlwick::posix {
+
+// The layer's attributes of an entry at `path`, relative to the directory `directory_fd` (or
+// AT_FDCWD): a symbolic link counts as what it points to, a dangling one as a system file; a
+// name starting with "." is hidden; anything neither a regular file nor a directory, and any
+// name the board cannot address, is a system file; a file this program may not write is
+// read-only. `display` names the entry in errors.
+Status AttributesAt(int directory_fd, const std::string& path, const std::string& display,
+                    FileAttributes* attributes);
+
+}  // namespace marlwick::posix
