@@ -20,7 +20,7 @@ void ChangeDirectory(SyncSession& session, const std::string& directory) {
     if (DirExists(context.env, d)) {
       FileListPort& files = context.window.Files();
       files.SetPath(d);
-      if (files.ListCount() > 0) files.SetListIndex(0);
+      files.SetListIndex(0);  // the first entry, when there is one
       context.window.SetLabelText(Label::kCurrentDirectory, d);
     }
     if (context.window.OptionChecked(OptionBox::kUseFilesBbs)) {

@@ -10,13 +10,34 @@ void DirectoryListing::SetPath(const std::string& directory) {
 }
 
 void DirectoryListing::Refresh() {
-  index_ = -1;
+  stale_ = true;
+  pending_index_ = -1;
+}
+
+void DirectoryListing::ReadIfStale() const {
+  if (!stale_) return;
+  stale_ = false;
   if (!env_.FindFiles(BoardFilePath(path_, "*.*"), SearchFilter{}, &entries_).ok()) {
     entries_.clear();
   }
+  index_ = pending_index_ >= 0 && pending_index_ < ListCount() ? pending_index_ : -1;
+}
+
+int32_t DirectoryListing::ListCount() const {
+  ReadIfStale();
+  return static_cast<int32_t>(entries_.size());
+}
+
+int32_t DirectoryListing::ListIndex() const {
+  ReadIfStale();
+  return index_;
 }
 
 void DirectoryListing::SetListIndex(int32_t index) {
+  if (stale_) {
+    pending_index_ = index;
+    return;
+  }
   index_ = index >= 0 && index < ListCount() ? index : -1;
 }
 
@@ -24,8 +45,11 @@ std::string DirectoryListing::List(int32_t index) const {
   return index >= 0 && index < ListCount() ? entries_[static_cast<size_t>(index)].name : "";
 }
 
+std::string DirectoryListing::FileName() const { return List(ListIndex()); }
+
 std::string DirectoryListing::ShortFileName() const {
-  return index_ >= 0 ? entries_[static_cast<size_t>(index_)].short_name : "";
+  int32_t index = ListIndex();
+  return index >= 0 ? entries_[static_cast<size_t>(index)].short_name : "";
 }
 
 }  // namespace marlwick

@@ -17,7 +17,7 @@ namespace {
 // A directory changed less than this long before its index was built may change again
 // without its timestamp moving; a miss in such an index reads the directory again.
 constexpr int64_t kTimestampSlackNs = 2'000'000'000;
-constexpr size_t kMaxCachedDirectories = 512;
+constexpr size_t kMaxCachedDirectories = 16;
 
 int64_t Nanoseconds(const timespec& ts) {
   return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
@@ -73,11 +73,17 @@ std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& di
   }
   for (size_t i = 0; i < index.entries.size(); ++i) {
     const Entry& entry = index.entries[i];
-    index.by_name.emplace(entry.name, i);
     index.by_upper_name.emplace(UpperCase(entry.name), i);
     index.by_upper_alias.emplace(UpperCase(entry.short_name), i);
   }
   return index;
+}
+
+const DirectoryIndex::Entry* DirectoryIndex::Exact(const Index& index, const std::string& name) {
+  auto it = std::lower_bound(
+      index.entries.begin(), index.entries.end(), name,
+      [](const Entry& entry, const std::string& wanted) { return entry.name < wanted; });
+  return it != index.entries.end() && it->name == name ? &*it : nullptr;
 }
 
 const DirectoryIndex::Index* DirectoryIndex::Current(const std::string& directory,
@@ -95,16 +101,25 @@ const DirectoryIndex::Index* DirectoryIndex::Current(const std::string& director
       it->second.built_ns - it->second.modified_ns < kTimestampSlackNs) {
     fresh = false;
   }
-  if (fresh) return &it->second;
+  if (fresh) {
+    it->second.last_used = ++uses_;
+    return &it->second;
+  }
 
   std::optional<Index> built = Build(directory);
   if (!built) {
     indexes_.erase(directory);
     return nullptr;
   }
-  if (indexes_.size() >= kMaxCachedDirectories) indexes_.clear();
+  if (it == indexes_.end() && indexes_.size() >= kMaxCachedDirectories) {
+    auto oldest = std::min_element(indexes_.begin(), indexes_.end(), [](auto& a, auto& b) {
+      return a.second.last_used < b.second.last_used;
+    });
+    indexes_.erase(oldest);
+  }
   Index& slot = indexes_[directory];
   slot = std::move(*built);
+  slot.last_used = ++uses_;
   return &slot;
 }
 
@@ -114,9 +129,7 @@ std::optional<std::string> DirectoryIndex::Lookup(const std::string& directory,
   for (bool force : {false, true}) {
     const Index* index = Current(directory, force);
     if (index == nullptr) return std::nullopt;
-    if (auto it = index->by_name.find(component); it != index->by_name.end()) {
-      return index->entries[it->second].name;
-    }
+    if (const Entry* exact = Exact(*index, component)) return exact->name;
     std::string upper = UpperCase(component);
     if (auto it = index->by_upper_name.find(upper); it != index->by_upper_name.end()) {
       return index->entries[it->second].name;
@@ -134,9 +147,7 @@ std::optional<std::string> DirectoryIndex::ShortName(const std::string& director
   for (bool force : {false, true}) {
     const Index* index = Current(directory, force);
     if (index == nullptr) return std::nullopt;
-    if (auto it = index->by_name.find(name); it != index->by_name.end()) {
-      return index->entries[it->second].short_name;
-    }
+    if (const Entry* exact = Exact(*index, name)) return exact->short_name;
   }
   return std::nullopt;
 }

@@ -35,8 +35,8 @@ class DirectoryIndex {
     int64_t modified_ns = 0;
     int64_t changed_ns = 0;
     int64_t built_ns = 0;
+    uint64_t last_used = 0;
     std::vector<Entry> entries;                              // byte order of names
-    std::unordered_map<std::string, size_t> by_name;         // exact name
     std::unordered_map<std::string, size_t> by_upper_name;   // first in byte order wins
     std::unordered_map<std::string, size_t> by_upper_alias;  // upper-cased short names
   };
@@ -45,8 +45,13 @@ class DirectoryIndex {
   // (or, with `force`, when it changed so recently that a timestamp could hide a change).
   const Index* Current(const std::string& directory, bool force_if_recent);
   static std::optional<Index> Build(const std::string& directory);
+  // The entry stored exactly under `name`, by a binary search of the sorted entries.
+  static const Entry* Exact(const Index& index, const std::string& name);
 
   std::mutex mutex_;
+  uint64_t uses_ = 0;
+  // The directories used last; the least recently used goes when the cache is full, so
+  // memory stays bounded on a board of any size.
   std::unordered_map<std::string, Index> indexes_;
 };
 
