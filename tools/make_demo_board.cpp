@@ -65,19 +65,10 @@ struct Song {
   uint8_t genre;
 };
 
-void WriteId3v2(const std::string& path, const Song& song) {
-  clsMP3ID3v2 tag;
-  tag.SetMP3File(path);
-  tag.SetTitle(song.title);
-  tag.SetArtist(song.artist);
-  tag.SetAlbum(song.album);
-  tag.SetYear(song.year);
-  tag.SetGenre(song.genre);
-  tag.Update();
-}
-
-void WriteId3v1(const std::string& path, const Song& song) {
-  clsMP3ID3v1 tag;
+// Both tag classes take the same values through the same setters.
+template <typename Tag>
+void WriteTag(const std::string& path, const Song& song) {
+  Tag tag;
   tag.SetMP3File(path);
   tag.SetTitle(song.title);
   tag.SetArtist(song.artist);
@@ -135,11 +126,11 @@ void WriteMusic(const BoardWriter& board) {
   std::filesystem::create_directories(dir);
   std::string both = dir + "/Harbour Lights.mp3";
   WriteBytes(both, SilentMp3());
-  WriteId3v2(both, {"Harbour Lights", "The Quay Singers", "Low Tide", "1994", 13});
-  WriteId3v1(both, {"Harbour Lights (v1)", "Quay Singers", "Low Tide", "1994", 13});
+  WriteTag<clsMP3ID3v2>(both, {"Harbour Lights", "The Quay Singers", "Low Tide", "1994", 13});
+  WriteTag<clsMP3ID3v1>(both, {"Harbour Lights (v1)", "Quay Singers", "Low Tide", "1994", 13});
   std::string old = dir + "/OLDTUNE.MP3";
   WriteBytes(old, SilentMp3());
-  WriteId3v1(old, {"modem song", "dial tone trio", "handshakes", "1989", 26});
+  WriteTag<clsMP3ID3v1>(old, {"modem song", "dial tone trio", "handshakes", "1989", 26});
   board.WriteFileDatabase("MUSIC", {});
 }
 
