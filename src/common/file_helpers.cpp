@@ -20,11 +20,6 @@ bool AnyMatch(Env& env, const std::string& pattern, const SearchFilter& filter) 
   return env.FindFiles(pattern, filter, &entries).ok() && !entries.empty();
 }
 
-bool StartsWithDriveRoot(const std::string& path) {
-  return path.size() >= 3 && path[1] == ':' && path[2] == '\\' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
 }  // namespace
 
 bool FileExists(Env& env, const std::string& path, bool force_search) {
@@ -102,10 +97,8 @@ std::string GetFileNameFromPath(const std::string& path) {
 }
 
 std::string GetLongPath(Env& env, const std::string& path) {
-  std::string p = Trim(path);
-  if (!StartsWithDriveRoot(p) && (p.empty() || p[0] != '/')) return "";
   std::string long_path;
-  if (!env.GetLongPath(p, &long_path).ok()) return "";
+  if (!env.GetLongPath(Trim(path), &long_path).ok()) return "";
   return long_path;
 }
 

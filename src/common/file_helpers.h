@@ -36,7 +36,9 @@ std::string ReadFileText(Env& env, const std::string& path);
 // The part after the last "\" or "/", trimmed; "" when the path ends in a separator.
 std::string GetFileNameFromPath(const std::string& path);
 
-// Every component as stored (long names, stored case); "" when one is missing.
+// Every component as stored (long names, stored case); "" when one is missing. A path
+// relative to the current directory stays relative, so that files of a database directory
+// given without a drive get their long names too.
 std::string GetLongPath(Env& env, const std::string& path);
 
 // Every component replaced by its 8.3 short name, separators kept; "" when one is missing.

@@ -17,6 +17,7 @@ using testing_support::Exists;
 using testing_support::FaultEnv;
 using testing_support::Op;
 using testing_support::ReadBytes;
+using testing_support::ScopedCurrentDir;
 using testing_support::ScopedEnvVar;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -140,7 +141,11 @@ TEST_F(FileHelpersTest, LongAndShortForms) {
   EXPECT_EQ(GetLongPath(env_, "C:\\BBS\\" + short_dir + "\\SOME FILE.ZIP"),
             "C:\\BBS\\Long Directory\\Some File.zip");
   EXPECT_EQ(GetLongPath(env_, "C:\\BBS\\MISSING\\X.ZIP"), "");
-  EXPECT_EQ(GetLongPath(env_, "BBS\\GAME.ZIP"), "");  // not a full path
+  {
+    ScopedCurrentDir in_drive(dir_.path());  // a relative path stays relative
+    EXPECT_EQ(GetLongPath(env_, "bbs\\" + short_dir + "\\SOME FILE.ZIP"),
+              "BBS\\Long Directory\\Some File.zip");
+  }
   EXPECT_EQ(GetLongPath(env_, dir_.Sub("bbs/GAME.ZIP")), dir_.path() + "/BBS/game.zip");
   std::string short_path = GetShortPath(env_, "C:\\BBS\\Long Directory\\Some File.zip");
   EXPECT_EQ(GetFileNameFromPath(short_path), ShortNameAlias("Some File.zip", 0));

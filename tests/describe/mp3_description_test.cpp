@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/path_rules.h"
 #include "support/fake_window.h"
 #include "support/temp_dir.h"
 
@@ -74,6 +75,12 @@ TEST_F(Mp3DescriptionTest, FullTagGivesTheWholeBlock) {
             "Album:  First Light\r\n"
             "Year:   1999\r\n"
             "Genre:  Pop\r\n");
+}
+
+TEST_F(Mp3DescriptionTest, RelativeShortPathStillGivesTheLongName) {
+  WriteBytes(dir_.Sub("music/Long Song Name.mp3"), kAudio + Id3v1("T", "", "", "", 255));
+  std::string alias = ShortNameAlias("Long Song Name.mp3", 0);
+  EXPECT_EQ(GetID3Info(context_, "MUSIC\\" + alias), "long song name.mp3\r\n\r\nSong:   T\r\n");
 }
 
 TEST_F(Mp3DescriptionTest, Id3v2WinsEvenWhenItLacksWhatId3v1Has) {

@@ -92,10 +92,16 @@ class PosixEnv : public Env {
     std::vector<std::string> stored;
     Status s = resolver_.StoredComponents(path, &parsed, &stored);
     if (!s.ok()) return s;
+    // A drive path keeps its drive and "\\" separators, a POSIX path its "/"; a relative
+    // path stays relative.
     char separator = parsed.prefix == "/" ? '/' : '\\';
+    bool relative = parsed.prefix.empty();
     std::string out = parsed.prefix == "/" ? "" : parsed.prefix;
-    for (const std::string& name : stored) out += separator + name;
-    if (stored.empty()) out += separator;
+    for (size_t i = 0; i < stored.size(); ++i) {
+      if (!(relative && i == 0)) out += separator;
+      out += stored[i];
+    }
+    if (stored.empty() && !relative) out += separator;
     *long_path = out;
     return Status::OK();
   }
