@@ -12,8 +12,9 @@ bool IsAbsoluteBoardPath(const std::string& path) {
   return path.find(":\\") != std::string::npos || (!path.empty() && path[0] == '/');
 }
 
-void ChangeDirectory(SyncSession& session, const std::string& directory) {
+bool ChangeDirectory(SyncSession& session, const std::string& directory) {
   RunContext& context = session.context;
+  bool switched = false;
   TrapAndLog(context, "ChangeDirectory", "modMarlwick", [&] {
     std::string d = UpperCase(Trim(directory));
     if (!IsAbsoluteBoardPath(d)) d = BoardFilePath(context.SysPaths.HomePath, d);
@@ -22,11 +23,13 @@ void ChangeDirectory(SyncSession& session, const std::string& directory) {
       files.SetPath(d);
       files.SetListIndex(0);  // the first entry, when there is one
       context.window.SetLabelText(Label::kCurrentDirectory, d);
+      switched = true;
     }
     if (context.window.OptionChecked(OptionBox::kUseFilesBbs)) {
       session.files_bbs.ReadFilesBBS(context, d);
     }
   });
+  return switched;
 }
 
 }  // namespace marlwick

@@ -117,7 +117,11 @@ void ScanDirectory(SyncSession& session, const DatabaseRecord& db) {
   window.SetLabelText(Label::kCurrentDB, db_name);
   std::string directory = Trim(db.Text(D::kPath));
   if (directory.empty() || !DirExists(context.env, UpperCase(directory))) return;
-  ChangeDirectory(session, UpperCase(directory));
+  // The listing follows a relative directory under the home directory. When that is not the
+  // directory found above (the program was started elsewhere), the listing would still show
+  // the previous database's files: the database is left alone rather than given them.
+  if (!ChangeDirectory(session, UpperCase(directory))) return;
+  directory = window.Files().Path();
 
   FileDatabase database(context, db.Text(D::kName));
   if (!database.ReadyForScan()) {

@@ -194,5 +194,25 @@ TEST_F(SynchronisationTest, StatisticsFailureIsTheRunDriversOwn) {
   EXPECT_TRUE(app_->form().State(Control::cmdCancel).enabled);  // the window can close again
 }
 
+class StartedElsewhereTest : public SyncTest {};
+
+TEST_F(StartedElsewhereTest, RelativeDirectoryMissingUnderHomeGetsNoOtherFiles) {
+  board_.WriteGroups({MakeGroup("F", "A")});
+  board_.WriteDatabases({MakeDatabase("ONE", board_.BoardPath("FILES\\ONE"), "A"),
+                         MakeDatabase("TWO", "FILES\\TWO", "A")});
+  WriteBytes(board_.RootPath("FILES/ONE/one.txt"), "1");
+  board_.WriteUsers({MakeUser("Sysop Sam")});
+  // Started in a copy of the home directory that has FILES\TWO; the home directory has not.
+  std::string elsewhere = dir_.Sub("elsewhere");
+  WriteBytes(elsewhere + "/SYSPATHS.CFG", ReadBytes(Home("SYSPATHS.CFG")));
+  WriteBytes(elsewhere + "/FILES/TWO/two.txt", "2");
+  WriteBytes(elsewhere + "/FILES/TWO/one.txt", "a namesake of ONE's file");
+  ScopedCurrentDir started_there(elsewhere);
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  EXPECT_EQ(Database("ONE").size(), 1u);
+  EXPECT_TRUE(Database("TWO").empty());  // never ONE's files
+  EXPECT_EQ(ReadBytes(elsewhere + "/BRDERROR.LOG"), "");
+}
+
 }  // namespace
 }  // namespace marlwick::testing_support
