@@ -45,6 +45,9 @@ struct SearchFilter {
   bool hidden = false;
   bool system = false;
   bool directories = false;
+  // Without details a search reports only the kind of each entry (directory, hidden,
+  // system): size, date and read-only stay unset, which may spare a query per entry.
+  bool details = true;
 };
 
 // The local wall clock, broken down, with the zone's bias (UTC = local + bias minutes).

@@ -17,7 +17,9 @@ void DirectoryListing::Refresh() {
 void DirectoryListing::ReadIfStale() const {
   if (!stale_) return;
   stale_ = false;
-  if (!env_.FindFiles(BoardFilePath(path_, "*.*"), SearchFilter{}, &entries_).ok()) {
+  SearchFilter ordinary_files;
+  ordinary_files.details = false;  // the list holds names only
+  if (!env_.FindFiles(BoardFilePath(path_, "*.*"), ordinary_files, &entries_).ok()) {
     entries_.clear();
   }
   index_ = pending_index_ >= 0 && pending_index_ < ListCount() ? pending_index_ : -1;

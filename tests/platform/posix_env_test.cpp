@@ -190,6 +190,12 @@ TEST_F(PosixEnvTest, FindFilesFiltersAndSorts) {
   EXPECT_EQ(names("C:\\*.ZIP", {true, true, true}),
             ".h.zip|A.ZIP|My Long Name.zip|b.zip|d.zip|f.zip|");
   EXPECT_EQ(names("C:\\MY~*.ZIP", {}), "My Long Name.zip|");  // short names match too
+  // Without details the kinds come from readdir where it can tell, from a query otherwise.
+  std::filesystem::create_symlink(dir_.Sub("b.zip"), dir_.Sub("link.zip"));
+  std::filesystem::create_symlink(dir_.Sub("gone"), dir_.Sub("dangling.zip"));
+  SearchFilter kinds_only;
+  kinds_only.details = false;
+  EXPECT_EQ(names("C:\\*.ZIP", kinds_only), "A.ZIP|My Long Name.zip|b.zip|link.zip|");
   std::vector<DirEntry> entries;
   EXPECT_FALSE(env_.FindFiles("C:\\NOPE\\*.*", {}, &entries).ok());
 }

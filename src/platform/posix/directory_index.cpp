@@ -43,33 +43,34 @@ std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& di
 
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
   if (!dir) return std::nullopt;
-  std::vector<std::string> names;
   while (dirent* d = readdir(dir.get())) {
     std::string name = d->d_name;
     if (name == "." || name == "..") continue;
-    names.push_back(std::move(name));
+    Entry entry;
+    entry.name = std::move(name);
+    entry.kind = d->d_type == DT_REG   ? Kind::kFile
+                 : d->d_type == DT_DIR ? Kind::kDirectory
+                                       : Kind::kOther;
+    index.entries.push_back(std::move(entry));
   }
-  std::sort(names.begin(), names.end());
+  std::sort(index.entries.begin(), index.entries.end(),
+            [](const Entry& a, const Entry& b) { return a.name < b.name; });
 
-  index.entries.reserve(names.size());
   std::unordered_set<std::string> taken;
   // Names that are their own short names keep them; they cannot be given another.
-  for (const std::string& name : names) {
-    if (IsShortName(name)) taken.insert(UpperCase(name));
+  for (const Entry& entry : index.entries) {
+    if (IsShortName(entry.name)) taken.insert(UpperCase(entry.name));
   }
-  for (std::string& name : names) {
-    Entry entry;
-    if (IsShortName(name)) {
-      entry.short_name = name;
+  for (Entry& entry : index.entries) {
+    if (IsShortName(entry.name)) {
+      entry.short_name = entry.name;
     } else {
       int bumps = 0;
-      std::string alias = ShortNameAlias(name, bumps);
-      while (taken.count(alias) != 0) alias = ShortNameAlias(name, ++bumps);
+      std::string alias = ShortNameAlias(entry.name, bumps);
+      while (taken.count(alias) != 0) alias = ShortNameAlias(entry.name, ++bumps);
       taken.insert(alias);
       entry.short_name = std::move(alias);
     }
-    entry.name = std::move(name);
-    index.entries.push_back(std::move(entry));
   }
   for (size_t i = 0; i < index.entries.size(); ++i) {
     const Entry& entry = index.entries[i];

@@ -14,9 +14,13 @@ namespace marlwick::posix {
 // whole directory each time. An index is renewed when its directory changes.
 class DirectoryIndex {
  public:
+  // Kinds of entry that readdir can tell without a stat.
+  enum class Kind : unsigned char { kFile, kDirectory, kOther };
+
   struct Entry {
     std::string name;
     std::string short_name;
+    Kind kind = Kind::kOther;  // kOther: links, devices, and what readdir left unknown
   };
 
   // The stored name that `component` denotes in `directory` (a POSIX path): the exact name,

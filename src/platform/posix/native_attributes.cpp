@@ -36,6 +36,13 @@ bool WritableByThisProcess(const struct stat& st) {
 
 }  // namespace
 
+void KindsFromName(const std::string& name, bool directory, FileAttributes* attributes) {
+  *attributes = FileAttributes();
+  attributes->directory = directory;
+  attributes->hidden = !name.empty() && name[0] == '.';
+  attributes->system = !IsAddressableName(name);
+}
+
 Status AttributesAt(int directory_fd, const std::string& path, const std::string& display,
                     FileAttributes* attributes) {
   *attributes = FileAttributes();

@@ -14,4 +14,8 @@ namespace marlwick::posix {
 Status AttributesAt(int directory_fd, const std::string& path, const std::string& display,
                     FileAttributes* attributes);
 
+// The attributes that follow from the name alone, for a regular file or a directory that
+// readdir has already told apart: hidden, and system for a name the board cannot address.
+void KindsFromName(const std::string& name, bool directory, FileAttributes* attributes);
+
 }  // namespace marlwick::posix

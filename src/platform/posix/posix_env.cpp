@@ -71,7 +71,12 @@ class PosixEnv : public Env {
     if (directory_fd.get() < 0) return ErrnoError(errno, pattern);
     for (auto& entry : *listed) {
       DirEntry out;
-      if (!posix::AttributesAt(directory_fd.get(), entry.name, entry.name, &out.attributes).ok()) {
+      if (!filter.details && entry.kind != posix::DirectoryIndex::Kind::kOther) {
+        // What readdir said of a plain file or directory is all the kinds need.
+        posix::KindsFromName(entry.name, entry.kind == posix::DirectoryIndex::Kind::kDirectory,
+                             &out.attributes);
+      } else if (!posix::AttributesAt(directory_fd.get(), entry.name, entry.name, &out.attributes)
+                      .ok()) {
         continue;  // vanished since the index was read
       }
       const FileAttributes& a = out.attributes;
