@@ -19,8 +19,15 @@ class Status {
     s.failed_ = true;
     return s;
   }
+  // Another program holds the file (or lock) in a way that excludes this use of it.
+  static Status SharingViolation(int code, std::string message) {
+    Status s = Error(code, std::move(message));
+    s.sharing_violation_ = true;
+    return s;
+  }
 
   bool ok() const { return !failed_; }
+  bool sharing_violation() const { return sharing_violation_; }
   // The operating system's error number (0 when the layer failed without one).
   int code() const { return code_; }
   // The text written to the error log: the system's message, then the path.
@@ -28,6 +35,7 @@ class Status {
 
  private:
   bool failed_ = false;
+  bool sharing_violation_ = false;
   int code_ = 0;
   std::string message_;
 };

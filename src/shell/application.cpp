@@ -45,7 +45,9 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out)
   context_.AppVersion = kAppVersion;
   context_.RunActive = true;
   context_.QuietMode = false;
-  if (!env_.AcquireInstanceLock(kAppTitle, &instance_lock_).ok()) {
+  // Only another copy holding the lock stops this one; a lock that cannot be made at all
+  // (no runtime directory, say) leaves the program unguarded rather than unable to run.
+  if (env_.AcquireInstanceLock(kAppTitle, &instance_lock_).sharing_violation()) {
     return ExitStatus::kAlreadyRunning;
   }
   if (!GetCommandLineParam(command_line, "/?").empty()) {

@@ -114,6 +114,12 @@ TEST_F(StartupTest, SecondCopyEndsAtOnce) {
   EXPECT_FALSE(Exists(Home("MARLWICK.LOG")));
 }
 
+TEST_F(StartupTest, LockThatCannotBeMadeDoesNotStopTheRun) {
+  env_.Fail(testing_support::Op::kAcquireInstanceLock, "", testing_support::FaultEnv::Denied());
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  EXPECT_TRUE(Exists(Home("MARLWICK.LOG")));
+}
+
 TEST_F(StartupTest, MissingSysPathsEndsSilently) {
   std::filesystem::remove(Home("SYSPATHS.CFG"));
   EXPECT_EQ(Run("/Q"), ExitStatus::kNoSysPaths);

@@ -91,6 +91,11 @@ Status FaultEnv::StartBatch(const std::string& batch_file, std::unique_ptr<Runni
   return EnvWrapper::StartBatch(batch_file, batch);
 }
 
+Status FaultEnv::AcquireInstanceLock(const std::string& name, std::unique_ptr<InstanceLock>* lock) {
+  if (auto e = Check(Op::kAcquireInstanceLock, name)) return *e;
+  return EnvWrapper::AcquireInstanceLock(name, lock);
+}
+
 Status FaultEnv::GetAttributes(const std::string& path, FileAttributes* attributes) {
   if (auto e = Check(Op::kGetAttributes, path)) return *e;
   return EnvWrapper::GetAttributes(path, attributes);

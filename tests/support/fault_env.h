@@ -23,6 +23,7 @@ enum class Op {
   kCreateDirectory,
   kCreateUniqueTempFile,
   kStartBatch,
+  kAcquireInstanceLock,
   kRead,
   kWrite,
   kAppend,
@@ -70,6 +71,7 @@ class FaultEnv : public EnvWrapper {
   Status CreateUniqueTempFile(const std::string& directory, const std::string& prefix,
                               std::string* path) override;
   Status StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) override;
+  Status AcquireInstanceLock(const std::string& name, std::unique_ptr<InstanceLock>* lock) override;
   LocalTime Now() override { return now_ ? *now_ : EnvWrapper::Now(); }
   std::string ExecutablePath() override {
     return executable_.empty() ? EnvWrapper::ExecutablePath() : executable_;

@@ -12,7 +12,7 @@ Status ErrnoError(int error_number, const std::string& path) {
 }
 
 Status SharingViolation(const std::string& path) {
-  return Status::Error(EWOULDBLOCK, "File is in use by another program: " + path);
+  return Status::SharingViolation(EWOULDBLOCK, "File is in use by another program: " + path);
 }
 
 Status PathNamesNothing(const std::string& path) {
