@@ -1,5 +1,7 @@
 #include "board/record_layout.h"
 
+#include <algorithm>
+
 #include "platform/text_encoding.h"
 
 namespace marlwick {
@@ -16,8 +18,10 @@ std::string GetTextField(std::string_view image, const FieldSpec& field) {
 void SetTextField(std::string& image, const FieldSpec& field, std::string_view value) {
   if (image.size() < field.offset + field.width) image.resize(field.offset + field.width, ' ');
   size_t kept = CharacterCut(value, field.width);
-  image.replace(field.offset, field.width,
-                std::string(value.substr(0, kept)) + std::string(field.width - kept, ' '));
+  auto start = image.begin() + static_cast<std::ptrdiff_t>(field.offset);
+  std::copy_n(value.begin(), kept, start);
+  std::fill(start + static_cast<std::ptrdiff_t>(kept),
+            start + static_cast<std::ptrdiff_t>(field.width), ' ');
 }
 
 int32_t GetIntField(std::string_view image, const FieldSpec& field) {

@@ -1,5 +1,7 @@
 #include "sync/directory_snapshot.h"
 
+#include <algorithm>
+
 #include "common/board_paths.h"
 #include "platform/text_encoding.h"
 
@@ -14,16 +16,19 @@ DirectorySnapshot::DirectorySnapshot(Env& env, const std::string& directory) {
   // The entries come in byte order of names, so the first one kept for a key is the first in
   // byte order.
   for (size_t i = 0; i < entries_.size(); ++i) {
-    by_name_.emplace(entries_[i].name, i);
     by_upper_name_.emplace(UpperCase(entries_[i].name), i);
     by_upper_short_name_.emplace(UpperCase(entries_[i].short_name), i);
   }
 }
 
 const DirEntry* DirectorySnapshot::Find(const std::string& name) const {
-  for (const auto* index : {&by_name_, &by_upper_name_, &by_upper_short_name_}) {
-    auto it = index->find(index == &by_name_ ? name : UpperCase(name));
-    if (it != index->end()) return &entries_[it->second];
+  auto exact = std::lower_bound(
+      entries_.begin(), entries_.end(), name,
+      [](const DirEntry& entry, const std::string& wanted) { return entry.name < wanted; });
+  if (exact != entries_.end() && exact->name == name) return &*exact;
+  std::string upper = UpperCase(name);
+  for (const auto* index : {&by_upper_name_, &by_upper_short_name_}) {
+    if (auto it = index->find(upper); it != index->end()) return &entries_[it->second];
   }
   return nullptr;
 }

@@ -21,8 +21,7 @@ class DirectorySnapshot {
   const DirEntry* Find(const std::string& name) const;
 
  private:
-  std::vector<DirEntry> entries_;
-  std::unordered_map<std::string, size_t> by_name_;
+  std::vector<DirEntry> entries_;  // byte order of names
   std::unordered_map<std::string, size_t> by_upper_name_;
   std::unordered_map<std::string, size_t> by_upper_short_name_;
 };
