@@ -64,13 +64,20 @@ void DatabaseRebuild::Keep(FileRecord& record, std::string_view description) {
 
 void DatabaseRebuild::StartWorkCopies() {
   Env& env = database_.env();
+  // Only the unchanged beginning is copied; the rest is written as the rebuild goes on.
   auto copy_prefix = [&env](const std::string& live, const std::string& work, uint64_t length) {
-    std::unique_ptr<File> file;
-    ThrowIfFailed(env.CopyFile(live, work));
+    std::unique_ptr<File> from, to;
     ThrowIfFailed(
-        env.OpenFile(work, Access::kWrite, Share::kDenyNone, Disposition::kOpenExisting, &file));
-    ThrowIfFailed(file->Truncate(length));
-    ThrowIfFailed(file->Close());
+        env.OpenFile(live, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &from));
+    ThrowIfFailed(
+        env.OpenFile(work, Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways, &to));
+    std::string chunk;
+    for (uint64_t at = 0; at < length; at += chunk.size()) {
+      ThrowIfFailed(from->ReadAt(at, std::min<uint64_t>(kStoreBlock, length - at), &chunk));
+      if (chunk.empty()) throw ProcedureFailure("The live file shrank: " + live);
+      ThrowIfFailed(to->WriteAt(at, chunk));
+    }
+    ThrowIfFailed(to->Close());
   };
   copy_prefix(database_.live_records(), database_.work_records(),
               static_cast<uint64_t>(kept_) * FileRecord::kSize);
@@ -78,9 +85,9 @@ void DatabaseRebuild::StartWorkCopies() {
     copy_prefix(database_.live_store(), database_.work_store(),
                 static_cast<uint64_t>(next_position_ - 1));
   } else {
-    ThrowIfFailed(CreateEmptyFile(env, database_.work_store(), true)
-                      ? Status::OK()
-                      : Status::Error(0, "Cannot create " + database_.work_store()));
+    if (!CreateEmptyFile(env, database_.work_store(), true)) {
+      throw ProcedureFailure("Cannot create " + database_.work_store());
+    }
   }
   work_.emplace(env, database_.work_records(), database_.work_store(), false);
 }

@@ -75,9 +75,7 @@ std::string GetID3Info(RunContext& context, const std::string& path) {
     if (!values.title.empty() && !values.artist.empty()) {
       text += ProperCase(values.artist) + " - " + ProperCase(values.title) + kCrLf;
     }
-    std::string long_path = GetLongPath(context.env, path);
-    std::string name = GetFileNameFromPath(long_path.empty() ? path : long_path);
-    text += LowerCase(name) + kCrLf + kCrLf;
+    text += LowerCase(GetFileNameFromPath(GetLongPath(context.env, path))) + kCrLf + kCrLf;
     if (!values.title.empty()) text += "Song:   " + ProperCase(values.title) + kCrLf;
     if (!values.artist.empty()) text += "Artist: " + ProperCase(values.artist) + kCrLf;
     if (!values.album.empty()) text += "Album:  " + ProperCase(values.album) + kCrLf;

@@ -198,7 +198,8 @@ TEST_F(FileDatabaseTest, RebuildWritesOnlyFromTheFirstDifference) {
       board.WriteFile(BoardDir::kFileDb, "GAMES.DAT", RecordFileBytes(c.records) + "cut");
     }
     env.ClearFailures();
-    if (!c.writes) env.Fail(Op::kCopyFile, "", FaultEnv::Denied());
+    // A rebuild that writes nothing opens nothing in the work directory.
+    if (!c.writes) env.Fail(Op::kOpenFile, "TEMP", FaultEnv::Denied());
     ASSERT_TRUE(KeepAll().ok()) << c.name;
     std::vector<FileEntry> kept = ReadLive();
     ASSERT_EQ(kept.size(), c.records.size()) << c.name;

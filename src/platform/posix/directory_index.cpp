@@ -124,33 +124,33 @@ const DirectoryIndex::Index* DirectoryIndex::Current(const std::string& director
   return &slot;
 }
 
-std::optional<std::string> DirectoryIndex::Lookup(const std::string& directory,
-                                                  const std::string& component) {
+std::optional<DirectoryIndex::Entry> DirectoryIndex::Find(const std::string& directory,
+                                                          const std::string& component,
+                                                          bool exact_only) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (bool force : {false, true}) {
     const Index* index = Current(directory, force);
     if (index == nullptr) return std::nullopt;
-    if (const Entry* exact = Exact(*index, component)) return exact->name;
+    if (const Entry* exact = Exact(*index, component)) return *exact;
+    if (exact_only) continue;
     std::string upper = UpperCase(component);
-    if (auto it = index->by_upper_name.find(upper); it != index->by_upper_name.end()) {
-      return index->entries[it->second].name;
-    }
-    if (auto it = index->by_upper_alias.find(upper); it != index->by_upper_alias.end()) {
-      return index->entries[it->second].name;
+    for (const auto* names : {&index->by_upper_name, &index->by_upper_alias}) {
+      if (auto it = names->find(upper); it != names->end()) return index->entries[it->second];
     }
   }
   return std::nullopt;
 }
 
+std::optional<std::string> DirectoryIndex::Lookup(const std::string& directory,
+                                                  const std::string& component) {
+  std::optional<Entry> entry = Find(directory, component, false);
+  return entry ? std::optional<std::string>(entry->name) : std::nullopt;
+}
+
 std::optional<std::string> DirectoryIndex::ShortName(const std::string& directory,
                                                      const std::string& name) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (bool force : {false, true}) {
-    const Index* index = Current(directory, force);
-    if (index == nullptr) return std::nullopt;
-    if (const Entry* exact = Exact(*index, name)) return exact->short_name;
-  }
-  return std::nullopt;
+  std::optional<Entry> entry = Find(directory, name, true);
+  return entry ? std::optional<std::string>(entry->short_name) : std::nullopt;
 }
 
 std::optional<std::vector<DirectoryIndex::Entry>> DirectoryIndex::Entries(

@@ -49,6 +49,10 @@ class DirectoryIndex {
   // (or, with `force`, when it changed so recently that a timestamp could hide a change).
   const Index* Current(const std::string& directory, bool force_if_recent);
   static std::optional<Index> Build(const std::string& directory);
+  // The entry a component denotes (with `exact_only`, only the one stored under that exact
+  // name), reading the directory again once when a recent change may hide it.
+  std::optional<Entry> Find(const std::string& directory, const std::string& component,
+                            bool exact_only);
   // The entry stored exactly under `name`, by a binary search of the sorted entries.
   static const Entry* Exact(const Index& index, const std::string& name);
 

@@ -63,13 +63,20 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+// Opens the source of a copy, refusing one that is the target itself: copying a file onto
+// itself would empty it, moving it would delete it.
+Status OpenDistinctSource(const std::string& from, const std::string& to, const std::string& source,
+                          const std::string& target, UniqueFd* in) {
+  if (SameFile(from, to)) return ErrnoError(EINVAL, target);
+  return OpenSourceForCopy(from, source, in);
+}
+
 }  // namespace
 
 Status CopyNativeFile(const std::string& from, const std::string& to, const std::string& source,
                       const std::string& target) {
-  if (SameFile(from, to)) return ErrnoError(EINVAL, target);
   UniqueFd in;
-  Status s = OpenSourceForCopy(from, source, &in);
+  Status s = OpenDistinctSource(from, to, source, target, &in);
   if (!s.ok()) return s;
   UniqueFd out(open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
   if (out.get() < 0) return ErrnoError(errno, target);
@@ -96,9 +103,8 @@ Status DeleteNativeFile(const std::string& native, const std::string& path) {
 
 Status ReplaceNativeFile(const std::string& from, const std::string& to, const std::string& source,
                          const std::string& target) {
-  if (SameFile(from, to)) return ErrnoError(EINVAL, target);
   UniqueFd in;
-  Status s = OpenSourceForCopy(from, source, &in);
+  Status s = OpenDistinctSource(from, to, source, target, &in);
   if (!s.ok()) return s;
 
   // The new content is complete and on disk, under a hidden name beside the target,

@@ -156,11 +156,8 @@ class PosixEnv : public Env {
 
   Status CopyFile(const std::string& source, const std::string& target) override {
     std::string from, to;
-    Status s = resolver_.ResolveExisting(source, &from);
-    if (!s.ok()) return s;
-    s = resolver_.ResolveForCreate(target, &to);
-    if (!s.ok()) return s;
-    return posix::CopyNativeFile(from, to, source, target);
+    Status s = ResolveSourceAndTarget(source, target, &from, &to);
+    return s.ok() ? posix::CopyNativeFile(from, to, source, target) : s;
   }
 
   Status DeleteFile(const std::string& path) override {
@@ -172,11 +169,8 @@ class PosixEnv : public Env {
 
   Status ReplaceFile(const std::string& source, const std::string& target) override {
     std::string from, to;
-    Status s = resolver_.ResolveExisting(source, &from);
-    if (!s.ok()) return s;
-    s = resolver_.ResolveForCreate(target, &to);
-    if (!s.ok()) return s;
-    return posix::ReplaceNativeFile(from, to, source, target);
+    Status s = ResolveSourceAndTarget(source, target, &from, &to);
+    return s.ok() ? posix::ReplaceNativeFile(from, to, source, target) : s;
   }
 
   Status CreateDirectory(const std::string& path) override {
@@ -247,6 +241,13 @@ class PosixEnv : public Env {
   }
 
  private:
+  // An existing source, and a target that may still have to be created.
+  Status ResolveSourceAndTarget(const std::string& source, const std::string& target,
+                                std::string* from, std::string* to) {
+    Status s = resolver_.ResolveExisting(source, from);
+    return s.ok() ? resolver_.ResolveForCreate(target, to) : s;
+  }
+
   // The entries of a directory whose name or short name the mask admits; nullopt when the
   // directory cannot be read. A mask without wildcards is looked up in the index instead of
   // matched against every entry, so that the cost stays flat in big directories.
