@@ -10,7 +10,7 @@
 #include <string>
 
 #include "describe/archive_description.h"
-#include "support/fake_window.h"
+#include "support/counting_pump.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,7 +35,7 @@ class DescribeBoard {
  public:
   explicit DescribeBoard(const std::string& extract_command)
       : home_((std::filesystem::create_directories(dir_.Sub("home")), dir_.Sub("home"))),
-        context_(Env::Default(), window_),
+        context_(Env::Default(), pump_),
         describer_(context_) {
     std::filesystem::create_directories(dir_.Sub("temp"));
     std::filesystem::create_directories(dir_.Sub("text"));
@@ -57,7 +57,7 @@ class DescribeBoard {
  private:
   TempDir dir_;
   ScopedCurrentDir home_;
-  FakeWindow window_;
+  CountingPump pump_;
   RunContext context_;
   ArchiveDescriber describer_;
 };

@@ -25,8 +25,7 @@ void WalkFileGroup(RunContext& context, const std::string& databases_path,
   for (int64_t number = 1; number <= count && context.StopRequested == 0; ++number) {
     DatabaseRecord database = DatabaseRecord::FromBytes(databases.Read(number));
     bool selected = UpperCase(database.Text(DatabaseRecordLayout::kGroup)) == group_code &&
-                    (database.Int(DatabaseRecordLayout::kCdRom) == 0 ||
-                     context.window.OptionChecked(OptionBox::kScanCDROMs));
+                    (database.Int(DatabaseRecordLayout::kCdRom) == 0 || context.options.ScanCDROMs);
     if (selected) {
       database.SetText(DatabaseRecordLayout::kPath,
                        NormalizeDatabasePath(database.Text(DatabaseRecordLayout::kPath)));

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "common/event_pump.h"
+#include "common/run_options.h"
 #include "common/sys_paths.h"
-#include "common/window_port.h"
 #include "platform/env.h"
 
 namespace marlwick {
@@ -15,10 +16,15 @@ inline constexpr char kErrorLogName[] = "BRDERROR.LOG";
 // The run's shared state, handed to the code that needs it. SysPaths is written once at
 // start-up and only read afterwards.
 struct RunContext {
-  RunContext(Env& env, WindowPort& window) : env(env), window(window) {}
+  RunContext(Env& env, EventPump& events) : env(env), events(events) {}
+
+  // True once a stop signal has arrived: the scans then stop at the next file, not only
+  // between databases as after Cancel.
+  bool StopSignalled() { return env.StopSignal() != 0; }
 
   Env& env;
-  WindowPort& window;
+  EventPump& events;
+  RunOptions options;
   SysPathsRecord SysPaths;
   std::string AppVersion = kAppVersion;
   bool RunActive = false;

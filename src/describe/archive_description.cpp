@@ -112,6 +112,7 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path) 
         std::string target_path = BoardFilePath(work, target);
         if (!WaitForBatch()) {
           EndLastBatch();
+          if (context_.StopSignalled()) return;
         } else if (FileExists(env, target_path)) {
           text = ReadDescriptionFile(target_path);
           DeleteFileIfExists(env, target_path);
@@ -160,8 +161,10 @@ bool ArchiveDescriber::WaitForBatch() {
   int64_t started = ClockSeconds(context_.env.Now());
   for (;;) {
     if (!last_batch_ || !last_batch_->Running()) return true;
+    // A stop signal does not wait for an archiver: the caller ends it at once.
+    if (context_.StopSignalled()) return false;
     if (ClockSeconds(context_.env.Now()) - started > kBatchWaitSeconds) return false;
-    context_.window.DoEvents();
+    context_.events.DoEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }

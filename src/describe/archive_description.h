@@ -37,8 +37,8 @@ class ArchiveDescriber {
   void WaitForLastBatch();
 
  private:
-  // Pumps the window until the batch has ended or the wait limit has passed; true when the
-  // batch has ended.
+  // Pumps the window until the batch has ended, the wait limit has passed or a stop signal
+  // has come; true when the batch has ended.
   bool WaitForBatch();
   // Ends the batch started last and everything it started.
   void EndLastBatch();

@@ -88,10 +88,13 @@ class RunningBatch {
   virtual void End() = 0;
 };
 
-// Proof that this copy of the program is the only one running; released when destroyed.
+// Proof that this copy of the program is the only one running for its board; released when
+// destroyed.
 class InstanceLock {
  public:
   virtual ~InstanceLock() = default;
+  // True, once each, for every later start that asked this copy to come to the front.
+  virtual bool TakeActivationRequest() = 0;
 };
 
 // The operating-system layer: the only door through which the engine reaches files, the
@@ -137,10 +140,22 @@ class Env {
   virtual Status StartBatch(const std::string& batch_file,
                             std::unique_ptr<RunningBatch>* batch) = 0;
 
-  // Takes the lock that lets only one copy named `name` run; fails with a sharing violation
-  // while another copy holds it.
-  virtual Status AcquireInstanceLock(const std::string& name,
+  // Takes the lock that lets one copy run per board, the board being its home directory;
+  // fails with a sharing violation while another copy holds it, whoever started it.
+  virtual Status AcquireInstanceLock(const std::string& home_directory,
                                      std::unique_ptr<InstanceLock>* lock) = 0;
+  // Asks the copy holding the lock of `home_directory` to come to the front. Best effort: a
+  // copy that does not answer is left alone.
+  virtual void ActivatePrevInstance(const std::string& home_directory) = 0;
+
+  // From here on the system's requests to end the program (SIGINT, SIGTERM, SIGHUP) no
+  // longer end it at once: StopSignal reports them, and the run stops at the next file.
+  virtual void WatchStopSignals() = 0;
+  // The first such request received, as its signal number; 0 while there is none.
+  virtual int StopSignal() = 0;
+
+  // Opens a web address with the user's browser; fails when there is none to open it.
+  virtual Status OpenWebAddress(const std::string& address) = 0;
 
   virtual LocalTime Now() = 0;
   virtual std::string TempDirectory() = 0;
@@ -193,9 +208,17 @@ class EnvWrapper : public Env {
   Status StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) override {
     return target_.StartBatch(batch_file, batch);
   }
-  Status AcquireInstanceLock(const std::string& name,
+  Status AcquireInstanceLock(const std::string& home_directory,
                              std::unique_ptr<InstanceLock>* lock) override {
-    return target_.AcquireInstanceLock(name, lock);
+    return target_.AcquireInstanceLock(home_directory, lock);
+  }
+  void ActivatePrevInstance(const std::string& home_directory) override {
+    target_.ActivatePrevInstance(home_directory);
+  }
+  void WatchStopSignals() override { target_.WatchStopSignals(); }
+  int StopSignal() override { return target_.StopSignal(); }
+  Status OpenWebAddress(const std::string& address) override {
+    return target_.OpenWebAddress(address);
   }
   LocalTime Now() override { return target_.Now(); }
   std::string TempDirectory() override { return target_.TempDirectory(); }

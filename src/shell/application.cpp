@@ -2,10 +2,12 @@
 
 #include "board/sys_paths_file.h"
 #include "common/board_paths.h"
+#include "common/error_log.h"
 #include "common/file_helpers.h"
 #include "common/run_log.h"
 #include "common/text.h"
 #include "common/trap.h"
+#include "shell/about_box.h"
 #include "shell/command_line.h"
 #include "shell/statistics_file.h"
 #include "sync/change_directory.h"
@@ -30,6 +32,9 @@ constexpr Switch kSwitches[] = {
     {"/SCD", "/SCANCDROMS", Control::ScanCDROMs},
 };
 
+// The board is the directory the program was started in.
+constexpr char kHomeDirectory[] = ".";
+
 // Message box text as standard output shows it: title, a blank line, the text, LF line ends.
 void PrintMessage(std::ostream& out, const std::string& title, const std::string& text) {
   out << title << "\n\n" << ReplaceText(text, kCrLf, "\n") << "\n";
@@ -39,16 +44,27 @@ void PrintMessage(std::ostream& out, const std::string& title, const std::string
 }  // namespace
 
 Application::Application(Env& env, MainWindowView& view)
-    : env_(env), listing_(env), form_(view, listing_), context_(env, form_), session_(context_) {}
+    : env_(env), context_(env, *this), session_(context_), form_(view, session_) {
+  view.Attach(form_, *this);
+}
 
-ExitStatus Application::Main(const std::string& command_line, std::ostream& out) {
+Application::~Application() = default;
+
+ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
+                             std::ostream& err) {
   context_.AppVersion = kAppVersion;
   context_.RunActive = true;
   context_.QuietMode = false;
   // Only another copy holding the lock stops this one; a lock that cannot be made at all
-  // (no runtime directory, say) leaves the program unguarded rather than unable to run.
-  if (env_.AcquireInstanceLock(kAppTitle, &instance_lock_).sharing_violation()) {
+  // (a home directory this user cannot write, say) leaves the program unguarded rather than
+  // unable to run.
+  Status locked = env_.AcquireInstanceLock(kHomeDirectory, &instance_lock_);
+  if (locked.sharing_violation()) {
+    env_.ActivatePrevInstance(kHomeDirectory);
     return ExitStatus::kAlreadyRunning;
+  }
+  if (!locked.ok()) {
+    LogError(env_, "Main", context_.AppVersion, "modStartup", locked.message(), kErrorLogName);
   }
   if (!GetCommandLineParam(command_line, "/?").empty()) {
     PrintMessage(out, kCommandLineHelpTitle, CommandLineHelpText());
@@ -60,6 +76,7 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out)
     return ExitStatus::kDone;
   }
   form_.EnterStartupState();
+  session_.progress.Reset();
   if (!LoadSysPaths(context_)) return ExitStatus::kNoSysPaths;
   ChangeDirectory(session_, TrimRight(context_.SysPaths.HomePath));
 
@@ -67,11 +84,17 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out)
   if (ParamToBool(GetCommandLineParam(command_line, "/Q")) ||
       ParamToBool(GetCommandLineParam(command_line, "/QUIET"))) {
     context_.QuietMode = true;
+  } else if (!view.CanShow()) {
+    // Not the silent end of a scheduled start: a cron line that forgot /Q must be seen.
+    err << "marlwick: no terminal to show the window in; add /Q for a synchronisation "
+           "without a window (for example: marlwick /Q /FBBS)\n";
+    err.flush();
+    return ExitStatus::kNoTerminal;
   } else {
     view.Show();
   }
   ApplySwitches(command_line);
-  view.ProcessPendingEvents();
+  DoEvents();
 
   if (context_.QuietMode) {
     bool completed = UpdateFiles();
@@ -85,27 +108,37 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out)
   return ExitStatus::kWindowTakesOver;
 }
 
+ExitStatus Application::RunWindow() {
+  while (!closed_ && env_.StopSignal() == 0) {
+    form_.view().WaitForEvents();
+    TakeActivationRequest();
+  }
+  return ExitStatus::kDone;
+}
+
+int Application::ExitCode(ExitStatus status) {
+  if (int signal_number = env_.StopSignal(); signal_number != 0) return 128 + signal_number;
+  return static_cast<int>(status);
+}
+
 void Application::ApplySwitches(const std::string& command_line) {
   for (const Switch& s : kSwitches) {
     std::string short_value = GetCommandLineParam(command_line, s.short_form);
     std::string long_value = GetCommandLineParam(command_line, s.long_form);
     if (short_value.empty() && long_value.empty()) continue;
-    form_.SetValue(s.box, ParamToBool(short_value) || ParamToBool(long_value) ? 1 : 0);
+    form_.SetOption(s.box, ParamToBool(short_value) || ParamToBool(long_value));
   }
 }
 
 bool Application::UpdateFiles() {
   MainWindowView& view = form_.view();
+  RunProgress& progress = session_.progress;
   bool completed = false;
   context_.RunActive = true;
   view.SetBusyPointer(true);
   form_.EnterRunState();
-  form_.SetLabelText(Label::kFilesAdded, "0");
-  form_.SetLabelText(Label::kFilesRemoved, "0");
-  form_.SetLabelText(Label::kScanStatus, "Starting");
-  for (Label label : {Label::kPctDone, Label::kCurrentDB, Label::kCurrentDirectory}) {
-    form_.SetLabelText(label, "");
-  }
+  progress.Reset();
+  progress.SetPhase(ScanPhase::kStarting);
   context_.StopRequested = 0;
   if (!context_.QuietMode) view.SetFocus(Control::cmdStop);
 
@@ -114,12 +147,15 @@ bool Application::UpdateFiles() {
     DeleteFileIfExists(env_, run_log);
     ScanDatabases(session_);
     ScanDirectories(session_);
-    AddToStatistics(context_, std::stoll(Trim(form_.LabelText(Label::kFilesAdded))));
+    AddToStatistics(context_, progress.FilesAdded());
     if (!FileExists(env_, run_log)) MarlwickLog(context_, "", "", "", false);
     DeleteFileIfExists(env_, BoardFilePath(context_.SysPaths.ScratchPath, "*.*"));
-    form_.SetLabelText(Label::kScanStatus, context_.StopRequested != 0 ? "Stopped" : "Finished");
-    form_.SetLabelText(Label::kPctDone, "");
-    if (!context_.QuietMode) {
+    bool signalled = context_.StopSignalled();
+    progress.SetPhase(context_.StopRequested != 0 || signalled ? ScanPhase::kStopped
+                                                               : ScanPhase::kFinished);
+    progress.SetPercentDone(std::nullopt);
+    // A program told to end waits for nobody to close a message.
+    if (!context_.QuietMode && !signalled) {
       view.ShowMessage("Scanning Completed.", kAppTitle, MessageIcon::kInformation);
     }
     completed = true;
@@ -132,6 +168,43 @@ bool Application::UpdateFiles() {
   return completed;
 }
 
+void Application::Click(Control control) {
+  const ControlState& state = form_.State(control);
+  if (!state.enabled || !state.visible) return;
+  if (frmMain::IsOptionBox(control)) {
+    form_.SetOption(control, state.value != 1);
+    return;
+  }
+  switch (control) {
+    case Control::cmdUpdate:
+      UpdateFiles();
+      break;
+    case Control::cmdStop:
+      cmdStop_Click();
+      break;
+    case Control::cmdCancel:
+    case Control::mnuFileExit:
+      RequestClose();
+      break;
+    case Control::mnuHelpAbout:
+      form_.view().ShowAbout(context_.AppVersion);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Application::OpenWebLink() { return env_.OpenWebAddress(kWebAddress).ok(); }
+
+void Application::DoEvents() {
+  form_.view().ProcessPendingEvents();
+  TakeActivationRequest();
+}
+
+void Application::TakeActivationRequest() {
+  if (instance_lock_ && instance_lock_->TakeActivationRequest()) form_.view().Activate();
+}
+
 void Application::cmdStop_Click() {
   context_.StopRequested = 1;
   form_.SetEnabled(Control::cmdStop, false);
@@ -141,7 +214,7 @@ bool Application::Form_QueryUnload() {
   bool allowed = false;
   TrapAndLog(context_, "Form_QueryUnload", "frmMain", [&] {
     allowed = !context_.RunActive;
-    form_.view().ProcessPendingEvents();
+    DoEvents();
   });
   return allowed;
 }
@@ -153,6 +226,9 @@ bool Application::Form_Unload() {
   return allowed;
 }
 
-bool Application::RequestClose() { return Form_QueryUnload() && Form_Unload(); }
+bool Application::RequestClose() {
+  if (Form_QueryUnload() && Form_Unload()) closed_ = true;
+  return closed_;
+}
 
 }  // namespace marlwick

@@ -4,40 +4,57 @@
 #include <ostream>
 #include <string>
 
+#include "common/event_pump.h"
 #include "common/run_context.h"
 #include "platform/env.h"
 #include "shell/main_window.h"
+#include "shell/main_window_events.h"
 #include "shell/main_window_view.h"
-#include "sync/directory_listing.h"
-#include "sync/sync_session.h"
+#include "sync/run_session.h"
 
 namespace marlwick {
 
-// How start-up ended, as the process's exit status.
+// How start-up or the window ended, as the process's exit status. A stop signal overrides
+// every one of them (see ExitCode).
 enum class ExitStatus {
-  kDone = 0,              // a run, help or version
+  kDone = 0,              // a run, help or version, or the window closed
   kNoSysPaths = 1,        // SYSPATHS.CFG missing from the current directory
-  kAlreadyRunning = 2,    // another copy holds the single-instance lock
+  kAlreadyRunning = 2,    // another copy runs for this board
   kRunFailed = 3,         // the run driver's own steps failed (see BRDERROR.LOG)
+  kNoTerminal = 4,        // a normal start where no window can be shown
   kWindowTakesOver = -1,  // normal start: the window's event loop keeps the program alive
 };
 
-// The program: start-up, the run driver and the main window's handlers over one run context.
-class Application {
+// The program: start-up, the run driver and the main window's handlers over one run session.
+class Application : public EventPump, public MainWindowEvents {
  public:
   Application(Env& env, MainWindowView& view);
+  ~Application() override;
 
   // Start-up. `command_line` is the text after the program's path; the help and version
-  // texts go to `out` before any window exists.
-  ExitStatus Main(const std::string& command_line, std::ostream& out);
+  // texts go to `out` before any window exists, the reason a start cannot go on to `err`.
+  ExitStatus Main(const std::string& command_line, std::ostream& out, std::ostream& err);
+
+  // The window's message loop, after a normal start: until the window closes or the program
+  // is told to end.
+  ExitStatus RunWindow();
+
+  // The process's exit status for an outcome: 128 plus the number of a stop signal when one
+  // came, else the outcome's own.
+  int ExitCode(ExitStatus status);
 
   // One synchronisation run. False when the run driver's own steps failed.
   bool UpdateFiles();
 
-  // The window's events.
-  void cmdUpdate_Click() { UpdateFiles(); }
-  void cmdStop_Click();
-  void mnuHelpAbout_Click() { form_.view().ShowAbout(); }
+  // MainWindowEvents
+  void Click(Control control) override;
+  void CloseRequested() override { RequestClose(); }
+  bool OpenWebLink() override;
+  bool AbandonDialogs() override { return env_.StopSignal() != 0; }
+
+  // EventPump: the engine's yield to the window.
+  void DoEvents() override;
+
   // Closing by any way: true when the window may close and the program end.
   bool RequestClose();
   bool Form_QueryUnload();
@@ -45,17 +62,20 @@ class Application {
 
   frmMain& form() { return form_; }
   RunContext& context() { return context_; }
-  SyncSession& session() { return session_; }
+  RunSession& session() { return session_; }
+  bool closed() const { return closed_; }
 
  private:
   void ApplySwitches(const std::string& command_line);
+  void cmdStop_Click();
+  void TakeActivationRequest();
 
   Env& env_;
-  DirectoryListing listing_;
-  frmMain form_;
   RunContext context_;
-  SyncSession session_;
+  RunSession session_;
+  frmMain form_;
   std::unique_ptr<InstanceLock> instance_lock_;
+  bool closed_ = false;
 };
 
 }  // namespace marlwick

@@ -7,18 +7,42 @@ constexpr Control kOptionBoxes[] = {Control::UseFilesBbs,     Control::ImportDiz
                                     Control::UseFilenameDesc, Control::HatchNetwork,
                                     Control::DeleteOffline,   Control::ScanCDROMs};
 
+constexpr ProgressItem kProgressItems[] = {
+    ProgressItem::kFilesAdded,  ProgressItem::kFilesRemoved,    ProgressItem::kScanPhase,
+    ProgressItem::kPercentDone, ProgressItem::kCurrentDatabase, ProgressItem::kCurrentDirectory};
+
+bool& OptionOf(RunOptions& options, Control box) {
+  switch (box) {
+    case Control::UseFilesBbs:
+      return options.UseFilesBbs;
+    case Control::ImportDiz:
+      return options.ImportDiz;
+    case Control::UseFilenameDesc:
+      return options.UseFilenameDesc;
+    case Control::HatchNetwork:
+      return options.HatchNetwork;
+    case Control::DeleteOffline:
+      return options.DeleteOffline;
+    default:
+      return options.ScanCDROMs;
+  }
+}
+
 }  // namespace
 
-frmMain::frmMain(MainWindowView& view, FileListPort& files) : view_(view), files_(files) {
-  for (const ControlLayout& item : MainWindowLayout()) {
-    ControlState& state = Mutable(item.id);
-    state.caption = item.caption;
-    state.value = item.default_value;
+frmMain::frmMain(MainWindowView& view, RunSession& session) : view_(view), session_(session) {
+  for (const ControlLayout& item : MainWindowLayout()) Mutable(item.id).caption = item.caption;
+  for (Control box : kOptionBoxes) {
+    Mutable(box).value = OptionOf(session_.context.options, box) ? 1 : 0;
   }
   // The file list only serves the scans; it is never shown.
   Mutable(Control::flbFiles).visible = false;
   Mutable(Control::cmdStop).visible = false;
+  for (ProgressItem item : kProgressItems) ProgressChanged(item);
+  session_.progress.SetObserver(this);
 }
+
+frmMain::~frmMain() { session_.progress.SetObserver(nullptr); }
 
 void frmMain::SetCaption(Control control, const std::string& caption) {
   if (State(control).caption == caption) return;
@@ -44,6 +68,19 @@ void frmMain::SetVisible(Control control, bool visible) {
   view_.ControlChanged(control);
 }
 
+bool frmMain::IsOptionBox(Control control) {
+  for (Control box : kOptionBoxes) {
+    if (box == control) return true;
+  }
+  return false;
+}
+
+void frmMain::SetOption(Control box, bool checked) {
+  if (!IsOptionBox(box)) return;
+  OptionOf(session_.context.options, box) = checked;
+  SetValue(box, checked ? 1 : 0);
+}
+
 void frmMain::SetOptionsEnabled(bool enabled) {
   for (Control box : kOptionBoxes) SetEnabled(box, enabled);
 }
@@ -57,12 +94,6 @@ void frmMain::EnterStartupState() {
   SetEnabled(Control::cmdStop, false);
   SetEnabled(Control::flbFiles, false);
   SetOptionsEnabled(false);
-  SetCaption(Control::FilesAdded, "0");
-  SetCaption(Control::FilesRemoved, "0");
-  for (Control label :
-       {Control::ScanStatus, Control::PctDone, Control::CurrentDB, Control::CurrentDirectory}) {
-    SetCaption(label, "");
-  }
 }
 
 void frmMain::EnterRunState() {
@@ -89,48 +120,48 @@ void frmMain::EnterIdleState() {
   SetEnabled(Control::flbFiles, false);
 }
 
-Control frmMain::ControlOf(OptionBox box) {
-  switch (box) {
-    case OptionBox::kUseFilesBbs:
-      return Control::UseFilesBbs;
-    case OptionBox::kImportDiz:
-      return Control::ImportDiz;
-    case OptionBox::kUseFilenameDesc:
-      return Control::UseFilenameDesc;
-    case OptionBox::kHatchNetwork:
-      return Control::HatchNetwork;
-    case OptionBox::kDeleteOffline:
-      return Control::DeleteOffline;
-    case OptionBox::kScanCDROMs:
-      return Control::ScanCDROMs;
+std::string frmMain::ScanStatusText(ScanPhase phase) {
+  switch (phase) {
+    case ScanPhase::kNone:
+      return "";
+    case ScanPhase::kStarting:
+      return "Starting";
+    case ScanPhase::kScanningDatabases:
+      return "Scanning Databases";
+    case ScanPhase::kScanningDirectories:
+      return "Scanning Directories";
+    case ScanPhase::kFinished:
+      return "Finished";
+    case ScanPhase::kStopped:
+      return "Stopped";
   }
-  return Control::UseFilesBbs;
+  return "";
 }
 
-Control frmMain::ControlOf(Label label) {
-  switch (label) {
-    case Label::kFilesAdded:
-      return Control::FilesAdded;
-    case Label::kFilesRemoved:
-      return Control::FilesRemoved;
-    case Label::kScanStatus:
-      return Control::ScanStatus;
-    case Label::kPctDone:
-      return Control::PctDone;
-    case Label::kCurrentDB:
-      return Control::CurrentDB;
-    case Label::kCurrentDirectory:
-      return Control::CurrentDirectory;
+void frmMain::ProgressChanged(ProgressItem item) {
+  const RunProgress& progress = session_.progress;
+  switch (item) {
+    case ProgressItem::kFilesAdded:
+      SetCaption(Control::FilesAdded, std::to_string(progress.FilesAdded()));
+      break;
+    case ProgressItem::kFilesRemoved:
+      SetCaption(Control::FilesRemoved, std::to_string(progress.FilesRemoved()));
+      break;
+    case ProgressItem::kScanPhase:
+      SetCaption(Control::ScanStatus, ScanStatusText(progress.Phase()));
+      break;
+    case ProgressItem::kPercentDone: {
+      std::optional<int64_t> percent = progress.PercentDone();
+      SetCaption(Control::PctDone, percent ? "(" + std::to_string(*percent) + "%)" : "");
+      break;
+    }
+    case ProgressItem::kCurrentDatabase:
+      SetCaption(Control::CurrentDB, progress.CurrentDatabase());
+      break;
+    case ProgressItem::kCurrentDirectory:
+      SetCaption(Control::CurrentDirectory, progress.CurrentDirectory());
+      break;
   }
-  return Control::ScanStatus;
-}
-
-bool frmMain::OptionChecked(OptionBox box) const { return State(ControlOf(box)).value == 1; }
-
-std::string frmMain::LabelText(Label label) const { return State(ControlOf(label)).caption; }
-
-void frmMain::SetLabelText(Label label, const std::string& text) {
-  SetCaption(ControlOf(label), text);
 }
 
 }  // namespace marlwick

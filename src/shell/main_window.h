@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "common/window_port.h"
 #include "shell/main_window_layout.h"
 #include "shell/main_window_view.h"
+#include "sync/run_session.h"
 
 namespace marlwick {
 
@@ -17,20 +17,25 @@ struct ControlState {
   bool visible = true;
 };
 
-// The main window as a model: the state of every item, the three states the window goes
-// through (start-up, idle, run), and the window as the scans see it. It tells its view what
-// changed; it never draws.
-class frmMain : public WindowPort {
+// The main window as a model: the state of every item and the three states the window goes
+// through (start-up, idle, run). It observes the run's figures and options and turns them
+// into the items' exact texts and values, and tells its view what changed; it never draws.
+class frmMain : public ProgressObserver {
  public:
-  frmMain(MainWindowView& view, FileListPort& files);
+  frmMain(MainWindowView& view, RunSession& session);
+  ~frmMain() override;
+  frmMain(const frmMain&) = delete;
+  frmMain& operator=(const frmMain&) = delete;
 
   const ControlState& State(Control control) const { return states_[static_cast<size_t>(control)]; }
-  void SetCaption(Control control, const std::string& caption);
-  void SetValue(Control control, int value);
   void SetEnabled(Control control, bool enabled);
   void SetVisible(Control control, bool visible);
 
-  // Every item disabled, counters "0", status lines empty, Cancel hidden.
+  // Sets the run option that a check box shows, and the box with it.
+  void SetOption(Control box, bool checked);
+  static bool IsOptionBox(Control control);
+
+  // Every item disabled, Cancel hidden.
   void EnterStartupState();
   // Menus, Close, Update and the options disabled; Cancel shown and enabled; list enabled.
   void EnterRunState();
@@ -39,22 +44,20 @@ class frmMain : public WindowPort {
 
   MainWindowView& view() { return view_; }
 
-  // WindowPort
-  bool OptionChecked(OptionBox box) const override;
-  std::string LabelText(Label label) const override;
-  void SetLabelText(Label label, const std::string& text) override;
-  FileListPort& Files() override { return files_; }
-  void DoEvents() override { view_.ProcessPendingEvents(); }
+  // ProgressObserver
+  void ProgressChanged(ProgressItem item) override;
 
-  static Control ControlOf(OptionBox box);
-  static Control ControlOf(Label label);
+  // The Scan Status text of a phase.
+  static std::string ScanStatusText(ScanPhase phase);
 
  private:
   ControlState& Mutable(Control control) { return states_[static_cast<size_t>(control)]; }
+  void SetCaption(Control control, const std::string& caption);
+  void SetValue(Control control, int value);
   void SetOptionsEnabled(bool enabled);
 
   MainWindowView& view_;
-  FileListPort& files_;
+  RunSession& session_;
   std::array<ControlState, kControlCount> states_;
 };
 

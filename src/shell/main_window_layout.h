@@ -52,7 +52,6 @@ struct ControlLayout {
   int left, top, width, height;
   Alignment alignment;
   const char* tool_tip;
-  int default_value;  // check boxes: 1 checked
 };
 
 inline constexpr char kAppTitle[] = "Marlwick";

@@ -12,20 +12,18 @@ bool IsAbsoluteBoardPath(const std::string& path) {
   return path.find(":\\") != std::string::npos || (!path.empty() && path[0] == '/');
 }
 
-bool ChangeDirectory(SyncSession& session, const std::string& directory) {
+bool ChangeDirectory(RunSession& session, const std::string& directory) {
   RunContext& context = session.context;
   bool switched = false;
   TrapAndLog(context, "ChangeDirectory", "modMarlwick", [&] {
     std::string d = UpperCase(Trim(directory));
     if (!IsAbsoluteBoardPath(d)) d = BoardFilePath(context.SysPaths.HomePath, d);
     if (DirExists(context.env, d)) {
-      FileListPort& files = context.window.Files();
-      files.SetPath(d);
-      files.SetListIndex(0);  // the first entry, when there is one
-      context.window.SetLabelText(Label::kCurrentDirectory, d);
+      session.listing.SetPath(d);
+      session.progress.SetCurrentDirectory(d);
       switched = true;
     }
-    if (context.window.OptionChecked(OptionBox::kUseFilesBbs)) {
+    if (context.options.UseFilesBbs) {
       session.files_bbs.ReadFilesBBS(context, d);
     }
   });

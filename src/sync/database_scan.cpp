@@ -9,10 +9,8 @@
 #include "common/trap.h"
 #include "platform/text_encoding.h"
 #include "sync/change_directory.h"
-#include "sync/directory_snapshot.h"
 #include "sync/new_file_record.h"
 #include "sync/scan_frame.h"
-#include "sync/window_figures.h"
 
 namespace marlwick {
 namespace {
@@ -30,13 +28,13 @@ bool IsPlainName(const std::string& name) {
   return name != "." && name != ".." && name.find_first_of("*?\\/") == std::string::npos;
 }
 
-// A plain name is answered from the directory's snapshot; any other name (wildcards, a
-// separator) asks the file system as a look-up of the path would.
-FileFacts FactsOf(Env& env, const DirectorySnapshot& snapshot, const std::string& directory,
+// A plain name is answered from the directory as the listing read it; any other name
+// (wildcards, a separator) asks the file system as a look-up of the path would.
+FileFacts FactsOf(Env& env, const DirectoryContents& contents, const std::string& directory,
                   const std::string& file_name) {
   FileFacts facts;
   if (IsPlainName(file_name)) {
-    const DirEntry* entry = snapshot.Find(file_name);
+    const DirEntry* entry = contents.Find(file_name);
     if (entry == nullptr || entry->attributes.directory) return facts;
     facts.exists = true;
     facts.size = FileSizeFieldValue(entry->attributes.size);
@@ -56,15 +54,14 @@ FileFacts FactsOf(Env& env, const DirectorySnapshot& snapshot, const std::string
   return facts;
 }
 
-void Refresh(RunContext& context, FileRecord& record, const FileFacts& facts,
+void Refresh(const RunOptions& options, FileRecord& record, const FileFacts& facts,
              const std::string& db_name) {
-  WindowPort& window = context.window;
   if (Trim(record.Text(F::kShortDesc)).empty()) record.SetText(F::kShortDesc, kNoDescription);
-  if (window.OptionChecked(OptionBox::kUseFilenameDesc) &&
-      Trim(record.Text(F::kShortDesc)) == kNoDescription && !facts.stored_name.empty()) {
+  if (options.UseFilenameDesc && Trim(record.Text(F::kShortDesc)) == kNoDescription &&
+      !facts.stored_name.empty()) {
     record.SetText(F::kShortDesc, facts.stored_name);
   }
-  if (window.OptionChecked(OptionBox::kDeleteOffline)) record.SetInt(F::kOffline, 0);
+  if (options.DeleteOffline) record.SetInt(F::kOffline, 0);
   record.SetInt(F::kInt16At332, 0);
   record.SetText(F::kFileName, UpperCase(Trim(record.Text(F::kFileName))));
   record.SetText(F::kTextAt394, "");
@@ -72,9 +69,8 @@ void Refresh(RunContext& context, FileRecord& record, const FileFacts& facts,
   record.SetText(F::kDbName, db_name);
 }
 
-void RebuildDatabase(SyncSession& session, const DatabaseRecord& db, const std::string& directory) {
+void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::string& directory) {
   RunContext& context = session.context;
-  WindowPort& window = context.window;
   std::string db_name = UpperCase(Trim(db.Text(DatabaseRecordLayout::kName)));
   ChangeDirectory(session, UpperCase(directory));
   FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
@@ -83,26 +79,41 @@ void RebuildDatabase(SyncSession& session, const DatabaseRecord& db, const std::
     MarlwickLog(context, "ERROR", db_name, kLockedDatabaseText, false);
     return;
   }
-  bool keep_offline = !window.OptionChecked(OptionBox::kDeleteOffline);
+  bool keep_offline = !context.options.DeleteOffline;
   DatabaseRebuild rebuild(database);
-  DirectorySnapshot snapshot(context.env, directory);
-  for (int64_t number = 1; number <= rebuild.RecordCount(); ++number) {
+  // The listing shows this directory when ChangeDirectory could follow it; otherwise the
+  // directory is read here for the look-ups alone.
+  DirectoryListing own_listing(context.env);
+  DirectoryListing* listing = &session.listing;
+  if (listing->Path() != UpperCase(directory)) {
+    own_listing.SetPath(directory);
+    listing = &own_listing;
+  }
+  const DirectoryContents& contents = listing->Contents(true);
+  int64_t number = 1;
+  for (; number <= rebuild.RecordCount() && !context.StopSignalled(); ++number) {
     FileRecord record = rebuild.ReadRecord(number);
     std::string file_name = Trim(record.Text(F::kFileName));
     FileFacts facts;
-    if (!file_name.empty()) facts = FactsOf(context.env, snapshot, directory, file_name);
+    if (!file_name.empty()) facts = FactsOf(context.env, contents, directory, file_name);
     bool keep =
         !file_name.empty() && (facts.exists || (record.Int(F::kOffline) == 1 && keep_offline));
     if (keep) {
       std::string description = rebuild.ReadDescription(record);
-      Refresh(context, record, facts, db_name);
+      Refresh(context.options, record, facts, db_name);
       rebuild.Keep(record, description);
     } else {
-      AddToCounter(window, Label::kFilesRemoved, 1);
+      session.progress.AddFilesRemoved(1);
       MarlwickLog(context, file_name, Trim(db.Text(DatabaseRecordLayout::kName)),
                   Trim(record.Text(F::kShortDesc)), false);
     }
-    window.DoEvents();
+    context.events.DoEvents();
+  }
+  // Stopped by a signal: the records not yet looked at stay as they are, so that the
+  // database is moved back whole.
+  for (; number <= rebuild.RecordCount(); ++number) {
+    FileRecord record = rebuild.ReadRecord(number);
+    rebuild.Keep(record, rebuild.ReadDescription(record));
   }
   // A move back that fails leaves the live files whole and the work copies for the next
   // run; it is logged, and the scan goes on.
@@ -113,14 +124,13 @@ void RebuildDatabase(SyncSession& session, const DatabaseRecord& db, const std::
   }
 }
 
-void EmptyDatabase(SyncSession& session, const DatabaseRecord& db, const std::string& directory) {
+void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::string& directory) {
   RunContext& context = session.context;
   FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
   FileAttributes attributes;
   if (FileExists(context.env, database.live_records()) &&
       context.env.GetAttributes(database.live_records(), &attributes).ok()) {
-    AddToCounter(context.window, Label::kFilesRemoved,
-                 static_cast<int64_t>(attributes.size / FileRecord::kSize));
+    session.progress.AddFilesRemoved(static_cast<int64_t>(attributes.size / FileRecord::kSize));
   }
   MarlwickLog(context, "*.*", Trim(db.Text(DatabaseRecordLayout::kName)), directory, false);
   database.Empty();
@@ -128,11 +138,10 @@ void EmptyDatabase(SyncSession& session, const DatabaseRecord& db, const std::st
 
 }  // namespace
 
-void ScanDatabases(SyncSession& session) {
+void ScanDatabases(RunSession& session) {
   RunContext& context = session.context;
-  RunScan(session, {"ScanDatabases", "Scanning Databases", 0}, [&](DatabaseRecord& db) {
-    context.window.SetLabelText(Label::kCurrentDB,
-                                UpperCase(Trim(db.Text(DatabaseRecordLayout::kName))));
+  RunScan(session, {"ScanDatabases", ScanPhase::kScanningDatabases, 0}, [&](DatabaseRecord& db) {
+    session.progress.SetCurrentDatabase(UpperCase(Trim(db.Text(DatabaseRecordLayout::kName))));
     std::string directory = Trim(db.Text(DatabaseRecordLayout::kPath));
     if (!directory.empty() && DirExists(context.env, UpperCase(directory))) {
       RebuildDatabase(session, db, directory);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/sync_session.h"
+#include "sync/run_session.h"
 
 namespace marlwick {
 
@@ -8,7 +8,7 @@ namespace marlwick {
 // are gone from its directory (offline records stay unless DeleteOffline is on), refreshing
 // the records it keeps; empties databases whose directory is gone. Counts FilesRemoved and
 // logs every removal. A failure is logged and ends the scan; the run goes on.
-void ScanDatabases(SyncSession& session);
+void ScanDatabases(RunSession& session);
 
 inline constexpr char kNoDescription[] = "<No Description>";
 inline constexpr char kLockedDatabaseText[] = "Database file was locked...";

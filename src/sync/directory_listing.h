@@ -1,41 +1,38 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "common/window_port.h"
+#include "platform/directory_contents.h"
 #include "platform/env.h"
 
 namespace marlwick {
 
-// The hidden file list: the ordinary files of one directory (not hidden, not system, not
-// directories, and so never a name the board cannot address), by name, each as stored.
-// The directory is read when the list is first asked for after a change of directory, so a
-// scan that only switches directories costs no listing.
-class DirectoryListing : public FileListPort {
+// The directory the scans work in. It is read when first asked for after a change of
+// directory (a scan that only switches directories costs no reading), once with the details
+// a caller needs, and answers both the list of the directory's files and the look-up of the
+// names that records give.
+class DirectoryListing {
  public:
   explicit DirectoryListing(Env& env) : env_(env) {}
 
-  void SetPath(const std::string& directory) override;
-  std::string Path() const override { return path_; }
-  void Refresh() override;
-  int32_t ListCount() const override;
-  int32_t ListIndex() const override;
-  void SetListIndex(int32_t index) override;
-  std::string FileName() const override;
-  std::string ShortFileName() const override;
-  std::string List(int32_t index) const override;
+  void SetPath(const std::string& directory);
+  const std::string& Path() const { return path_; }
+
+  // Every entry of the directory; with `details`, sizes and dates too. A directory that
+  // cannot be read gives no entries.
+  const DirectoryContents& Contents(bool details);
+
+  // An entry the listing shows: an ordinary file, not hidden, not system (so never a name
+  // the board cannot address), not a directory.
+  static bool IsListedFile(const DirEntry& entry);
 
  private:
-  void ReadIfStale() const;
+  enum class Read { kNot, kKinds, kDetails };
 
   Env& env_;
   std::string path_;
-  // The list as last read; it is read on demand, hence mutable.
-  mutable bool stale_ = false;
-  mutable std::vector<DirEntry> entries_;
-  mutable int32_t index_ = -1;
-  int32_t pending_index_ = -1;  // the selection asked for before the next read
+  Read read_ = Read::kNot;
+  DirectoryContents contents_;
 };
 
 }  // namespace marlwick

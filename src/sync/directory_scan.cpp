@@ -15,7 +15,6 @@
 #include "sync/hatching.h"
 #include "sync/new_file_record.h"
 #include "sync/scan_frame.h"
-#include "sync/window_figures.h"
 
 namespace marlwick {
 namespace {
@@ -25,25 +24,25 @@ using D = DatabaseRecordLayout;
 
 constexpr size_t kLongNameLength = 12;
 
-NewFileDescriptions Describe(SyncSession& session, const std::string& path,
+NewFileDescriptions Describe(RunSession& session, const std::string& path,
                              const std::string& listed_name) {
   RunContext& context = session.context;
-  WindowPort& window = context.window;
+  const RunOptions& options = context.options;
   NewFileDescriptions d{"", kNoDescription};
-  if (window.OptionChecked(OptionBox::kUseFilesBbs)) {
+  if (options.UseFilesBbs) {
     std::string line = Trim(session.files_bbs.GetFilesBBSDescription(context, path));
     if (!line.empty()) {
       d.short_description = line;
-      d.long_description = WordWrap(line, 78, false, [&window] { window.DoEvents(); });
+      d.long_description = WordWrap(line, 78, false, [&context] { context.events.DoEvents(); });
     }
   }
-  if (window.OptionChecked(OptionBox::kImportDiz) && d.long_description.empty()) {
+  if (options.ImportDiz && d.long_description.empty()) {
     d.long_description =
         TrimNewLines(NormalizeNewLines(session.describer.GetFileDescription(path)), true) + kCrLf;
     std::string first = Trim(d.long_description.substr(0, d.long_description.find(kCrLf)));
     d.short_description = first.empty() ? kNoDescription : first;
   }
-  if (window.OptionChecked(OptionBox::kUseFilenameDesc) &&
+  if (options.UseFilenameDesc &&
       (d.short_description == kNoDescription || d.short_description.empty())) {
     d.short_description = listed_name;
   }
@@ -58,7 +57,7 @@ NewFileDescriptions Describe(SyncSession& session, const std::string& path,
 
 class DatabaseAdditions {
  public:
-  DatabaseAdditions(SyncSession& session, const DatabaseRecord& db, const std::string& directory,
+  DatabaseAdditions(RunSession& session, const DatabaseRecord& db, const std::string& directory,
                     FileDatabase& database)
       : session_(session),
         context_(session.context),
@@ -84,15 +83,17 @@ class DatabaseAdditions {
     if (keys_.count(key) != 0) return;
 
     NewFileDescriptions d = Describe(session_, path, listed_name);
+    // A stop signal during the description (an archiver ended half way) leaves the file for
+    // the next run, which describes it whole.
+    if (context_.StopSignalled()) return;
     FileRecord record = NewFileRecord(context_, db_name_, key, path, d.short_description);
     append_.Append(record, d.long_description);
-    if (FileExists(context_.env, database_.network_marker()) &&
-        context_.window.OptionChecked(OptionBox::kHatchNetwork)) {
+    if (FileExists(context_.env, database_.network_marker()) && context_.options.HatchNetwork) {
       HatchFile(context_, record, d.long_description, db_.Int(D::kValidateHatch));
     }
     // Two listed names with one key (README.TXT and readme.txt) give one record.
     keys_.insert(key);
-    AddToCounter(context_.window, Label::kFilesAdded, 1);
+    session_.progress.AddFilesAdded(1);
     MarlwickLog(context_, Trim(record.Text(F::kFileName)), Trim(db_.Text(D::kName)),
                 Trim(record.Text(F::kShortDesc)), true);
   }
@@ -100,7 +101,7 @@ class DatabaseAdditions {
   Status Finish() { return append_.Finish(); }
 
  private:
-  SyncSession& session_;
+  RunSession& session_;
   RunContext& context_;
   const DatabaseRecord& db_;
   std::string db_name_;
@@ -110,18 +111,17 @@ class DatabaseAdditions {
   std::unordered_set<std::string> keys_;
 };
 
-void ScanDirectory(SyncSession& session, const DatabaseRecord& db) {
+void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
   RunContext& context = session.context;
-  WindowPort& window = context.window;
   std::string db_name = UpperCase(Trim(db.Text(D::kName)));
-  window.SetLabelText(Label::kCurrentDB, db_name);
+  session.progress.SetCurrentDatabase(db_name);
   std::string directory = Trim(db.Text(D::kPath));
   if (directory.empty() || !DirExists(context.env, UpperCase(directory))) return;
   // The listing follows a relative directory under the home directory. When that is not the
   // directory found above (the program was started elsewhere), the listing would still show
   // the previous database's files: the database is left alone rather than given them.
   if (!ChangeDirectory(session, UpperCase(directory))) return;
-  directory = window.Files().Path();
+  directory = session.listing.Path();
 
   FileDatabase database(context, db.Text(D::kName));
   if (!database.ReadyForScan()) {
@@ -129,12 +129,11 @@ void ScanDirectory(SyncSession& session, const DatabaseRecord& db) {
     return;
   }
   DatabaseAdditions additions(session, db, directory, database);
-  FileListPort& files = window.Files();
-  int32_t count = files.ListCount();
-  for (int32_t index = 0; index < count; ++index) {
-    files.SetListIndex(index);
-    additions.Consider(Trim(files.FileName()), files.ShortFileName());
-    window.DoEvents();
+  for (const DirEntry& entry : session.listing.Contents(false).entries()) {
+    if (context.StopSignalled()) break;
+    if (!DirectoryListing::IsListedFile(entry)) continue;
+    additions.Consider(Trim(entry.name), entry.short_name);
+    context.events.DoEvents();
   }
   // A move back that fails leaves the live files whole and the work copies for the next
   // run; it is logged, and the scan goes on.
@@ -147,8 +146,8 @@ void ScanDirectory(SyncSession& session, const DatabaseRecord& db) {
 
 }  // namespace
 
-void ScanDirectories(SyncSession& session) {
-  RunScan(session, {"ScanDirectories", "Scanning Directories", 50},
+void ScanDirectories(RunSession& session) {
+  RunScan(session, {"ScanDirectories", ScanPhase::kScanningDirectories, 50},
           [&](DatabaseRecord& db) { ScanDirectory(session, db); });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/sync_session.h"
+#include "sync/run_session.h"
 
 namespace marlwick {
 
@@ -8,6 +8,6 @@ namespace marlwick {
 // not hold yet, with a description from FILES.BBS, from the file itself or from its name, and
 // hatches new files of network databases. Counts FilesAdded and logs every addition. A failure
 // is logged and ends the scan.
-void ScanDirectories(SyncSession& session);
+void ScanDirectories(RunSession& session);
 
 }  // namespace marlwick

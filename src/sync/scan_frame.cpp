@@ -1,24 +1,26 @@
 #include "sync/scan_frame.h"
 
-#include <string>
-
 #include "board/database_walk.h"
 #include "common/trap.h"
-#include "sync/window_figures.h"
+#include "sync/progress_figure.h"
 
 namespace marlwick {
 
-void RunScan(SyncSession& session, const ScanFrame& frame,
+void RunScan(RunSession& session, const ScanFrame& frame,
              const std::function<void(DatabaseRecord& database)>& scan) {
   RunContext& context = session.context;
-  WindowPort& window = context.window;
-  window.SetLabelText(Label::kScanStatus, frame.status);
-  window.SetLabelText(Label::kPctDone, "(" + std::to_string(frame.progress_offset) + "%)");
+  RunProgress& progress = session.progress;
+  progress.SetPhase(frame.phase);
+  progress.SetPercentDone(frame.progress_offset);
   TrapAndLog(context, frame.procedure, "modMarlwick", [&] {
     DatabaseWalkHooks hooks;
     hooks.process_database = scan;
     hooks.after_database = [&](const WalkPosition& position) {
-      ShowProgress(window, position, frame.progress_offset);
+      // With no group records there is no figure; the last one stays.
+      if (auto figure = ProgressFigure(position, frame.progress_offset)) {
+        progress.SetPercentDone(figure);
+      }
+      context.events.DoEvents();
     };
     hooks.after_group = hooks.after_database;
     WalkDatabases(context, hooks);

@@ -3,21 +3,21 @@
 #include <functional>
 
 #include "board/database_config_records.h"
-#include "sync/sync_session.h"
+#include "sync/run_session.h"
 
 namespace marlwick {
 
 // What sets the two scans apart in the frame they share.
 struct ScanFrame {
   const char* procedure;  // the name a failure is logged under
-  const char* status;     // the ScanStatus text
-  int progress_offset;    // where the scan's progress figure starts, in per cent
+  ScanPhase phase;
+  int progress_offset;  // where the scan's progress figure starts, in per cent
 };
 
-// Shows the scan's status and first progress figure, walks the databases with the progress
+// Shows the scan's phase and first progress figure, walks the databases with the progress
 // shown after every record of the walk, and hands each selected database to `scan`. A failure
 // is logged under the scan's name and ends the scan; the caller goes on.
-void RunScan(SyncSession& session, const ScanFrame& frame,
+void RunScan(RunSession& session, const ScanFrame& frame,
              const std::function<void(DatabaseRecord& database)>& scan);
 
 }  // namespace marlwick

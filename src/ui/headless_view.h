@@ -6,16 +6,20 @@
 
 namespace marlwick {
 
-// The face of quiet runs and tests: nothing is drawn.
+// The face of quiet runs and tests: nothing is drawn, nothing is read.
 class HeadlessView : public MainWindowView {
  public:
+  void Attach(const frmMain&, MainWindowEvents&) override {}
+  bool CanShow() const override { return true; }
   void ProcessPendingEvents() override {}
+  void WaitForEvents() override {}
   void ShowMessage(const std::string&, const std::string&, MessageIcon) override {}
   void SetBusyPointer(bool) override {}
   void Show() override {}
   void Hide() override {}
+  void Activate() override {}
   void SetFocus(Control) override {}
-  void ShowAbout() override {}
+  void ShowAbout(const std::string&) override {}
   void ControlChanged(Control) override {}
 };
 

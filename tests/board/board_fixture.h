@@ -5,7 +5,7 @@
 #include "common/run_context.h"
 #include "platform/env.h"
 #include "support/board_writer.h"
-#include "support/fake_window.h"
+#include "support/counting_pump.h"
 #include "support/fault_env.h"
 #include "support/temp_dir.h"
 
@@ -15,7 +15,7 @@ namespace marlwick {
 // through a layer in which a test can fail chosen calls.
 class BoardFixture : public ::testing::Test {
  protected:
-  BoardFixture() : board(EmptyBoard(temp.path())), env(Env::Default()), context(env, window) {
+  BoardFixture() : board(EmptyBoard(temp.path())), env(Env::Default()), context(env, pump) {
     context.SysPaths = board.sys_paths();
   }
 
@@ -34,7 +34,7 @@ class BoardFixture : public ::testing::Test {
   testing_support::BoardWriter board;
   testing_support::ScopedCurrentDir in_home{board.Path(testing_support::BoardDir::kHome, "")};
   testing_support::FaultEnv env;
-  testing_support::FakeWindow window;
+  testing_support::CountingPump pump;
   RunContext context;
 };
 

@@ -75,7 +75,7 @@ TEST_F(DatabaseWalkTest, SelectsFileGroupsByCodeInOrder) {
 
 TEST_F(DatabaseWalkTest, CdRomDatabasesOnlyWhenAskedFor) {
   WriteMixedBoard();
-  window.options[OptionBox::kScanCDROMs] = true;
+  context.options.ScanCDROMs = true;
   ASSERT_TRUE(Walk());
   std::vector<std::string> processed;
   for (const std::string& item : trace) {
@@ -86,7 +86,7 @@ TEST_F(DatabaseWalkTest, CdRomDatabasesOnlyWhenAskedFor) {
 
 TEST_F(DatabaseWalkTest, StopTakesEffectBetweenDatabases) {
   WriteMixedBoard();
-  window.options[OptionBox::kScanCDROMs] = true;
+  context.options.ScanCDROMs = true;
   stop_at = "alpha";
   ASSERT_TRUE(Walk());
   // The started database finishes with its hooks; the next record is never read.

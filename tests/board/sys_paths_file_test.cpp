@@ -4,7 +4,7 @@
 
 #include "common/board_paths.h"
 #include "support/context_in_temp_dir.h"
-#include "support/fake_window.h"
+#include "support/counting_pump.h"
 #include "support/fault_env.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include "common/run_log.h"
 #include "common/trap.h"
 #include "support/context_in_temp_dir.h"
-#include "support/fake_window.h"
+#include "support/counting_pump.h"
 #include "support/fault_env.h"
 #include "support/fixed_clock.h"
 #include "support/temp_dir.h"

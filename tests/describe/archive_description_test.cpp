@@ -8,15 +8,15 @@
 #include <memory>
 
 #include "describe/archive_names.h"
-#include "support/fake_window.h"
+#include "support/counting_pump.h"
 #include "support/fault_env.h"
 #include "support/temp_dir.h"
 
 namespace marlwick {
 namespace {
 
+using testing_support::CountingPump;
 using testing_support::Exists;
-using testing_support::FakeWindow;
 using testing_support::ReadBytes;
 using testing_support::ScopedCurrentDir;
 using testing_support::TempDir;
@@ -40,7 +40,7 @@ std::string Expected(int count) {
 
 class ArchiveDescriptionTest : public ::testing::Test {
  protected:
-  ArchiveDescriptionTest() : cwd_(dir_.Sub("home")), context_(Env::Default(), window_) {
+  ArchiveDescriptionTest() : cwd_(dir_.Sub("home")), context_(Env::Default(), pump_) {
     context_.SysPaths.HomePath = dir_.Sub("home") + "   ";
     context_.SysPaths.TempPath = dir_.Sub("temp");
     context_.SysPaths.TextPath = dir_.Sub("text");
@@ -92,7 +92,7 @@ class ArchiveDescriptionTest : public ::testing::Test {
   TempDir dir_;
   std::string home_ = MakeHomeFirst(dir_);
   ScopedCurrentDir cwd_;
-  FakeWindow window_;
+  CountingPump pump_;
   RunContext context_;
   ArchiveDescriber describer_{context_};
 };
@@ -173,13 +173,13 @@ class TickingClock : public EnvWrapper {
 
 TEST_F(ArchiveDescriptionTest, HangingExtractorIsEndedAtTheTimeLimit) {
   TickingClock clock;
-  RunContext context(clock, window_);
+  RunContext context(clock, pump_);
   context.SysPaths = context_.SysPaths;
   ArchiveDescriber describer(context);
   WriteArcs("sleep 30; touch late; true %1 %2 %3", "");
   std::string zip = Zip("SLOW.ZIP", {{"FILE_ID.DIZ", "x"}});
   EXPECT_EQ(describer.GetFileDescription(zip), "");
-  EXPECT_GE(window_.events_pumped, 10);  // the window kept its events flowing meanwhile
+  EXPECT_GE(pump_.events, 10);  // the window kept its events flowing meanwhile
   describer.WaitForLastBatch();
   EXPECT_FALSE(Exists(dir_.Sub("home/late")));
 }

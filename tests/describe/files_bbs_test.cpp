@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "support/context_in_temp_dir.h"
-#include "support/fake_window.h"
+#include "support/counting_pump.h"
 #include "support/fault_env.h"
 #include "support/temp_dir.h"
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/path_rules.h"
-#include "support/fake_window.h"
+#include "support/counting_pump.h"
 #include "support/temp_dir.h"
 
 namespace marlwick {
 namespace {
 
-using testing_support::FakeWindow;
+using testing_support::CountingPump;
 using testing_support::ReadBytes;
 using testing_support::ScopedCurrentDir;
 using testing_support::TempDir;
@@ -47,7 +47,7 @@ const std::string kAudio(2000, '\xAA');
 
 class Mp3DescriptionTest : public ::testing::Test {
  protected:
-  Mp3DescriptionTest() : cwd_(dir_.path()), context_(Env::Default(), window_) {}
+  Mp3DescriptionTest() : cwd_(dir_.path()), context_(Env::Default(), pump_) {}
 
   std::string Describe(const std::string& name, const std::string& bytes) {
     WriteBytes(dir_.Sub(name), bytes);
@@ -56,7 +56,7 @@ class Mp3DescriptionTest : public ::testing::Test {
 
   TempDir dir_;
   ScopedCurrentDir cwd_;
-  FakeWindow window_;
+  CountingPump pump_;
   RunContext context_;
 };
 

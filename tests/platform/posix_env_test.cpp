@@ -334,22 +334,47 @@ TEST_F(PosixEnvTest, LockHeldByAnotherProcessIsSeen) {
   for (int fd : {to_child[0], to_child[1], to_parent[0], to_parent[1]}) close(fd);
 }
 
-TEST_F(PosixEnvTest, OnlyOneCopyHoldsTheInstanceLock) {
-  ScopedEnvVar runtime("XDG_RUNTIME_DIR", dir_.path());
-  std::unique_ptr<InstanceLock> first, second;
-  ASSERT_TRUE(env_.AcquireInstanceLock("Marlwick", &first).ok());
-  EXPECT_TRUE(Exists(dir_.Sub("Marlwick.lock")));
-  EXPECT_FALSE(env_.AcquireInstanceLock("Marlwick", &second).ok());
+TEST_F(PosixEnvTest, OneCopyPerBoardWhoeverStartsIt) {
+  std::filesystem::create_directories(dir_.Sub("board"));
+  std::filesystem::create_directories(dir_.Sub("other"));
+  std::string board = dir_.Sub("board");
+  std::unique_ptr<InstanceLock> first, second, elsewhere;
+  ASSERT_TRUE(env_.AcquireInstanceLock(board, &first).ok());
+  EXPECT_TRUE(Exists(dir_.Sub("board/.marlwick.lock")));
+  EXPECT_TRUE(env_.AcquireInstanceLock(board, &second).sharing_violation());
+  // Another process, with another environment, is refused too.
   pid_t child = fork();
   if (child == 0) {
+    setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
+    setenv("TMPDIR", "/nonexistent", 1);
     std::unique_ptr<InstanceLock> other;
-    _exit(Env::Default().AcquireInstanceLock("Marlwick", &other).ok() ? 1 : 0);
+    _exit(Env::Default().AcquireInstanceLock(board, &other).sharing_violation() ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);  // another process is refused too
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(env_.AcquireInstanceLock(dir_.Sub("other"), &elsewhere).ok());  // another board
+
+  // A later start knocks; the running copy hears it once.
+  EXPECT_FALSE(first->TakeActivationRequest());
+  env_.ActivatePrevInstance(board);
+  EXPECT_TRUE(first->TakeActivationRequest());
+  EXPECT_FALSE(first->TakeActivationRequest());
+  EXPECT_FALSE(elsewhere->TakeActivationRequest());
+
   first.reset();
-  EXPECT_TRUE(env_.AcquireInstanceLock("Marlwick", &second).ok());
+  EXPECT_TRUE(env_.AcquireInstanceLock(board, &second).ok());
+  EXPECT_TRUE(Exists(dir_.Sub("board/.marlwick.lock")));  // never deleted
+}
+
+TEST_F(PosixEnvTest, InstanceLockDoesNotFollowALink) {
+  std::filesystem::create_directories(dir_.Sub("board"));
+  WriteBytes(dir_.Sub("private"), "secret");
+  std::filesystem::create_symlink(dir_.Sub("private"), dir_.Sub("board/.marlwick.lock"));
+  std::unique_ptr<InstanceLock> lock;
+  Status s = env_.AcquireInstanceLock(dir_.Sub("board"), &lock);
+  EXPECT_FALSE(s.ok());
+  EXPECT_FALSE(s.sharing_violation());
 }
 
 TEST_F(PosixEnvTest, UniqueTempFilesAreNewAndEmpty) {

@@ -91,7 +91,7 @@ TEST_F(StartupTest, NormalStartEndsIdleWithTheHomeDirectoryListed) {
   EXPECT_TRUE(form.State(Control::cmdUpdate).enabled);
   EXPECT_FALSE(form.State(Control::cmdStop).visible);
   EXPECT_FALSE(form.State(Control::flbFiles).enabled);
-  EXPECT_EQ(form.LabelText(Label::kCurrentDirectory), "C:\\BBS\\HOME");
+  EXPECT_EQ(form.State(Control::CurrentDirectory).caption, "C:\\BBS\\HOME");
   EXPECT_GE(view_.shown, 1);
   EXPECT_TRUE(app_->RequestClose());
 }
@@ -109,7 +109,7 @@ TEST_F(StartupTest, HelpAndVersionComeFirstAndPrintToStandardOutput) {
 
 TEST_F(StartupTest, SecondCopyEndsAtOnce) {
   std::unique_ptr<InstanceLock> first;
-  ASSERT_TRUE(Env::Default().AcquireInstanceLock("Marlwick", &first).ok());
+  ASSERT_TRUE(Env::Default().AcquireInstanceLock(".", &first).ok());
   EXPECT_EQ(Run("/Q"), ExitStatus::kAlreadyRunning);
   EXPECT_FALSE(Exists(Home("MARLWICK.LOG")));
 }
@@ -118,13 +118,20 @@ TEST_F(StartupTest, LockThatCannotBeMadeDoesNotStopTheRun) {
   env_.Fail(testing_support::Op::kAcquireInstanceLock, "", testing_support::FaultEnv::Denied());
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
   EXPECT_TRUE(Exists(Home("MARLWICK.LOG")));
+  EXPECT_NE(testing_support::ReadBytes(Home("BRDERROR.LOG")).find("modStartup Main - "),
+            std::string::npos);
 }
 
 TEST_F(StartupTest, MissingSysPathsEndsSilently) {
   std::filesystem::remove(Home("SYSPATHS.CFG"));
   EXPECT_EQ(Run("/Q"), ExitStatus::kNoSysPaths);
   EXPECT_EQ(view_.shown, 0);
-  EXPECT_TRUE(std::filesystem::is_empty(Home("")));
+  // Nothing but the board's lock file, which stays for every later start.
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(Home(""))) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{".marlwick.lock"});
 }
 
 TEST_F(StartupTest, ClosingIsRefusedDuringARun) {
@@ -136,7 +143,7 @@ TEST_F(StartupTest, ClosingIsRefusedDuringARun) {
     }
   };
   EXPECT_EQ(Run(""), ExitStatus::kWindowTakesOver);
-  app_->cmdUpdate_Click();
+  app_->Click(Control::cmdUpdate);
   EXPECT_TRUE(refused);
   EXPECT_EQ(view_.messages, std::vector<std::string>{"Marlwick: Scanning Completed."});
   EXPECT_TRUE(app_->RequestClose());

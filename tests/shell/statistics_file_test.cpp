@@ -4,27 +4,27 @@
 
 #include <stdexcept>
 
-#include "support/fake_window.h"
+#include "support/counting_pump.h"
 #include "support/temp_dir.h"
 
 namespace marlwick {
 namespace {
 
-using testing_support::FakeWindow;
+using testing_support::CountingPump;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 class StatisticsFileTest : public ::testing::Test {
  protected:
-  StatisticsFileTest() : context_(Env::Default(), window_) {
+  StatisticsFileTest() : context_(Env::Default(), pump_) {
     context_.SysPaths.DataPath = dir_.path();
   }
 
   std::string Stats() { return ReadBytes(dir_.Sub("STATKELB.DAT")); }
 
   TempDir dir_;
-  FakeWindow window_;
+  CountingPump pump_;
   RunContext context_;
 };
 

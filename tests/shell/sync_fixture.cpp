@@ -16,7 +16,6 @@ std::string MakeRoot(const TempDir& dir) {
 
 SyncTest::SyncTest()
     : drive_("MARLWICK_DRIVE_C", dir_.Sub("C")),
-      runtime_("XDG_RUNTIME_DIR", dir_.path()),
       board_(MakeRoot(dir_), "C:\\BBS"),
       cwd_((board_.WriteEmptyBoard(), board_.Path(BoardDir::kHome, ""))),
       env_(Env::Default()) {
@@ -26,7 +25,7 @@ SyncTest::SyncTest()
 
 ExitStatus SyncTest::Run(const std::string& command_line) {
   app_ = std::make_unique<Application>(env_, view_);
-  return app_->Main(command_line, output_);
+  return app_->Main(command_line, output_, errors_);
 }
 
 std::vector<FileEntry> SyncTest::Database(const std::string& name) const {

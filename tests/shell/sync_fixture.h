@@ -33,9 +33,8 @@ class RecordingView : public HeadlessView {
   int shown = 0;
 };
 
-// A board under C:\BBS in a temporary directory, the current directory its home, a private
-// runtime directory for the single-instance lock, and a clock fixed at Thu 1 Mar 2007
-// 14:05:09 -0500.
+// A board under C:\BBS in a temporary directory, the current directory its home, and a clock fixed
+// at Thu 1 Mar 2007 14:05:09 -0500.
 class SyncTest : public ::testing::Test {
  protected:
   SyncTest();
@@ -50,13 +49,13 @@ class SyncTest : public ::testing::Test {
 
   TempDir dir_;
   ScopedEnvVar drive_;
-  ScopedEnvVar runtime_;
   BoardWriter board_;
   ScopedCurrentDir cwd_;
   FaultEnv env_;
   RecordingView view_;
   std::unique_ptr<Application> app_;
   std::ostringstream output_;
+  std::ostringstream errors_;
 };
 
 }  // namespace marlwick::testing_support

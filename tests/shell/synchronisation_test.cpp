@@ -87,9 +87,9 @@ TEST_F(SynchronisationTest, QuietRunRemovesAddsLogsAndCounts) {
   EXPECT_EQ(Database("CDROM").size(), 1u);  // CD-ROMs are left alone without /SCD
 
   frmMain& form = app_->form();
-  EXPECT_EQ(form.LabelText(Label::kFilesAdded), "3");
-  EXPECT_EQ(form.LabelText(Label::kFilesRemoved), "4");
-  EXPECT_EQ(form.LabelText(Label::kScanStatus), "Finished");
+  EXPECT_EQ(form.State(Control::FilesAdded).caption, "3");
+  EXPECT_EQ(form.State(Control::FilesRemoved).caption, "4");
+  EXPECT_EQ(form.State(Control::ScanStatus).caption, "Finished");
   EXPECT_TRUE(view_.messages.empty());
   std::string stats = ReadBytes(Data("STATKELB.DAT"));
   ASSERT_EQ(stats.size(), 88u);
@@ -169,15 +169,15 @@ TEST_F(SynchronisationTest, CancelDuringTheDatabaseScanStopsAfterTheDatabase) {
   bool pressed = false;
   view_.on_events = [&] {
     if (!pressed && app_->context().RunActive &&
-        app_->form().LabelText(Label::kScanStatus) == "Scanning Databases") {
+        app_->form().State(Control::ScanStatus).caption == "Scanning Databases") {
       pressed = true;
-      app_->cmdStop_Click();
+      app_->Click(Control::cmdStop);
     }
   };
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
   EXPECT_TRUE(pressed);
-  EXPECT_EQ(app_->form().LabelText(Label::kScanStatus), "Stopped");
-  EXPECT_EQ(app_->form().LabelText(Label::kFilesAdded), "0");
+  EXPECT_EQ(app_->form().State(Control::ScanStatus).caption, "Stopped");
+  EXPECT_EQ(app_->form().State(Control::FilesAdded).caption, "0");
   EXPECT_EQ(Database("UPLOADS").size(), 2u);  // the started database was finished
   EXPECT_EQ(Database("GONE").size(), 2u);     // the next one was never reached
   EXPECT_FALSE(Exists(board_.Path(BoardDir::kScratch, "junk.tmp")));

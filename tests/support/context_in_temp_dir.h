@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/run_context.h"
-#include "support/fake_window.h"
+#include "support/counting_pump.h"
 #include "support/fault_env.h"
 #include "support/temp_dir.h"
 
@@ -11,12 +11,12 @@ namespace marlwick::testing_support {
 // directory that is the current directory (where BRDERROR.LOG goes) for the fixture's life.
 class ContextInTempDir {
  protected:
-  ContextInTempDir() : cwd_(dir_.path()), env_(Env::Default()), context_(env_, window_) {}
+  ContextInTempDir() : cwd_(dir_.path()), env_(Env::Default()), context_(env_, pump_) {}
 
   TempDir dir_;
   ScopedCurrentDir cwd_;
   FaultEnv env_;
-  FakeWindow window_;
+  CountingPump pump_;
   RunContext context_;
 };
 

@@ -91,9 +91,10 @@ Status FaultEnv::StartBatch(const std::string& batch_file, std::unique_ptr<Runni
   return EnvWrapper::StartBatch(batch_file, batch);
 }
 
-Status FaultEnv::AcquireInstanceLock(const std::string& name, std::unique_ptr<InstanceLock>* lock) {
-  if (auto e = Check(Op::kAcquireInstanceLock, name)) return *e;
-  return EnvWrapper::AcquireInstanceLock(name, lock);
+Status FaultEnv::AcquireInstanceLock(const std::string& home_directory,
+                                     std::unique_ptr<InstanceLock>* lock) {
+  if (auto e = Check(Op::kAcquireInstanceLock, home_directory)) return *e;
+  return EnvWrapper::AcquireInstanceLock(home_directory, lock);
 }
 
 Status FaultEnv::GetAttributes(const std::string& path, FileAttributes* attributes) {

@@ -50,6 +50,8 @@ class FaultEnv : public EnvWrapper {
   void SetNow(const LocalTime& now) { now_ = now; }
   void UseRealClock() { now_.reset(); }
   void SetExecutablePath(const std::string& path) { executable_ = path; }
+  // From now on the layer reports this stop signal, as if the system had sent it.
+  void RaiseStopSignal(int signal_number) { stop_signal_ = signal_number; }
 
   // Consulted by the wrappers: the error for this call, if it is to fail.
   std::optional<Status> Check(Op op, const std::string& path);
@@ -71,7 +73,11 @@ class FaultEnv : public EnvWrapper {
   Status CreateUniqueTempFile(const std::string& directory, const std::string& prefix,
                               std::string* path) override;
   Status StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) override;
-  Status AcquireInstanceLock(const std::string& name, std::unique_ptr<InstanceLock>* lock) override;
+  Status AcquireInstanceLock(const std::string& home_directory,
+                             std::unique_ptr<InstanceLock>* lock) override;
+  // A test process keeps its own signal handling; stop signals are raised by the test.
+  void WatchStopSignals() override {}
+  int StopSignal() override { return stop_signal_; }
   LocalTime Now() override { return now_ ? *now_ : EnvWrapper::Now(); }
   std::string ExecutablePath() override {
     return executable_.empty() ? EnvWrapper::ExecutablePath() : executable_;
@@ -88,6 +94,7 @@ class FaultEnv : public EnvWrapper {
   std::vector<Rule> rules_;
   std::optional<LocalTime> now_;
   std::string executable_;
+  int stop_signal_ = 0;
 };
 
 }  // namespace marlwick::testing_support

@@ -3,18 +3,19 @@
 #include <filesystem>
 
 #include "board/database_walk.h"
-#include "support/fake_window.h"
+#include "platform/path_rules.h"
+#include "support/counting_pump.h"
 #include "support/temp_dir.h"
 #include "sync/change_directory.h"
 #include "sync/directory_listing.h"
 #include "sync/hatching.h"
 #include "sync/new_file_record.h"
-#include "sync/window_figures.h"
+#include "sync/progress_figure.h"
 
 namespace marlwick {
 namespace {
 
-using testing_support::FakeWindow;
+using testing_support::CountingPump;
 using testing_support::ReadBytes;
 using testing_support::ScopedEnvVar;
 using testing_support::TempDir;
@@ -24,10 +25,8 @@ class SyncPiecesTest : public ::testing::Test {
  protected:
   SyncPiecesTest()
       : drive_("MARLWICK_DRIVE_C", dir_.path()),
-        listing_(Env::Default()),
-        context_(Env::Default(), window_),
+        context_(Env::Default(), pump_),
         session_(context_) {
-    window_.files = &listing_;
     context_.SysPaths.HomePath = "C:\\BBS  ";
     context_.SysPaths.DataPath = "C:\\DATA";
     std::filesystem::create_directories(dir_.Sub("BBS"));
@@ -36,10 +35,18 @@ class SyncPiecesTest : public ::testing::Test {
 
   TempDir dir_;
   ScopedEnvVar drive_;
-  DirectoryListing listing_;
-  FakeWindow window_;
+  // The names the listing shows, in its order.
+  std::vector<std::string> ListedNames() {
+    std::vector<std::string> names;
+    for (const DirEntry& entry : session_.listing.Contents(false).entries()) {
+      if (DirectoryListing::IsListedFile(entry)) names.push_back(entry.name);
+    }
+    return names;
+  }
+
+  CountingPump pump_;
   RunContext context_;
-  SyncSession session_;
+  RunSession session_;
 };
 
 TEST_F(SyncPiecesTest, ListingHoldsOrdinaryAddressableFilesByName) {
@@ -48,55 +55,65 @@ TEST_F(SyncPiecesTest, ListingHoldsOrdinaryAddressableFilesByName) {
   }
   std::filesystem::create_directories(dir_.Sub("BBS/Files/Utils/sub"));
   ChangeDirectory(session_, "files\\utils");
-  EXPECT_EQ(window_.LabelText(Label::kCurrentDirectory), "C:\\BBS\\FILES\\UTILS");
-  ASSERT_EQ(listing_.ListCount(), 3);
-  EXPECT_EQ(listing_.ListIndex(), 0);
-  EXPECT_EQ(listing_.List(0), "A.ZIP");
-  EXPECT_EQ(listing_.List(1), "FILES.BBS");
-  EXPECT_EQ(listing_.List(2), "b.zip");
-  EXPECT_EQ(listing_.List(3), "");
+  EXPECT_EQ(session_.progress.CurrentDirectory(), "C:\\BBS\\FILES\\UTILS");
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{"A.ZIP", "FILES.BBS", "b.zip"}));
+}
+
+TEST_F(SyncPiecesTest, ListingFindsRecordNamesAsTheFileSystemWould) {
+  for (const char* name : {"readme.txt", "README.TXT", "My Holiday Photos.zip", ".hidden"}) {
+    WriteBytes(dir_.Sub(std::string("BBS/D/") + name), name);
+  }
+  ChangeDirectory(session_, "C:\\BBS\\D");
+  const DirectoryContents& contents = session_.listing.Contents(true);
+  std::string alias = ShortNameAlias("My Holiday Photos.zip", 0);
+  struct Case {
+    const char* wanted;
+    const char* found;  // "" for none
+  } cases[] = {{"readme.txt", "readme.txt"},
+               {"README.TXT", "README.TXT"},
+               {"Readme.Txt", "README.TXT"},  // the first in byte order
+               {"my holiday photos.zip", "My Holiday Photos.zip"},
+               {alias.c_str(), "My Holiday Photos.zip"},
+               {".HIDDEN", ".hidden"},
+               {"missing.zip", ""}};
+  for (const Case& c : cases) {
+    const DirEntry* entry = contents.Find(c.wanted);
+    EXPECT_EQ(entry != nullptr ? entry->name : "", c.found) << c.wanted;
+  }
+  EXPECT_EQ(contents.Find("My Holiday Photos.zip")->attributes.size, 21u);
 }
 
 TEST_F(SyncPiecesTest, SwitchingToAMissingDirectoryKeepsTheListingButForgetsFilesBbs) {
-  window_.options[OptionBox::kUseFilesBbs] = true;
+  context_.options.UseFilesBbs = true;
   WriteBytes(dir_.Sub("BBS/ONE/FILES.BBS"), "A.ZIP from one\r\n");
   WriteBytes(dir_.Sub("BBS/ONE/A.ZIP"), "a");
   ChangeDirectory(session_, "C:\\BBS\\ONE");
   EXPECT_EQ(session_.files_bbs.GetFilesBBSDescription(context_, "A.ZIP"), "from one");
   ChangeDirectory(session_, "C:\\BBS\\NOWHERE");
-  EXPECT_EQ(window_.LabelText(Label::kCurrentDirectory), "C:\\BBS\\ONE");
-  EXPECT_EQ(listing_.ListCount(), 2);
+  EXPECT_EQ(session_.progress.CurrentDirectory(), "C:\\BBS\\ONE");
+  EXPECT_EQ(ListedNames().size(), 2u);
   EXPECT_EQ(session_.files_bbs.GetFilesBBSDescription(context_, "A.ZIP"), "");
 }
 
 TEST_F(SyncPiecesTest, HiddenOnlyDirectoryGivesAnEmptyListing) {
   WriteBytes(dir_.Sub("BBS/H/.only"), "x");
   ChangeDirectory(session_, "C:\\BBS\\H");
-  EXPECT_EQ(listing_.ListCount(), 0);
-  EXPECT_EQ(listing_.ListIndex(), -1);
-  EXPECT_EQ(listing_.FileName(), "");
+  EXPECT_TRUE(ListedNames().empty());
 }
 
 TEST_F(SyncPiecesTest, ProgressFigures) {
   struct Case {
     int64_t group, groups;
     int offset;
-    const char* text;
-  } cases[] = {{1, 3, 0, "(17%)"},   {3, 3, 0, "(50%)"}, {1, 3, 50, "(67%)"},
-               {3, 3, 50, "(100%)"}, {1, 4, 0, "(12%)"}, {3, 4, 0, "(38%)"}};  // halves to even
+    int64_t percent;
+  } cases[] = {{1, 3, 0, 17},   {3, 3, 0, 50}, {1, 3, 50, 67},
+               {3, 3, 50, 100}, {1, 4, 0, 12}, {3, 4, 0, 38}};  // halves to even
   for (const Case& c : cases) {
-    ShowProgress(window_, WalkPosition{c.group, c.groups}, c.offset);
-    EXPECT_EQ(window_.LabelText(Label::kPctDone), c.text) << c.group << "/" << c.groups;
+    EXPECT_EQ(ProgressFigure(WalkPosition{c.group, c.groups}, c.offset), c.percent)
+        << c.group << "/" << c.groups;
   }
-  window_.SetLabelText(Label::kPctDone, "kept");
-  ShowProgress(window_, WalkPosition{1, 0}, 0);  // no groups: no figure, no division by zero
-  EXPECT_EQ(window_.LabelText(Label::kPctDone), "kept");
-}
-
-TEST_F(SyncPiecesTest, CountersAddToTheirText) {
-  window_.SetLabelText(Label::kFilesAdded, "41");
-  AddToCounter(window_, Label::kFilesAdded, 1);
-  EXPECT_EQ(window_.LabelText(Label::kFilesAdded), "42");
+  // No groups: no figure, no division by zero.
+  EXPECT_EQ(ProgressFigure(WalkPosition{1, 0}, 0), std::nullopt);
 }
 
 TEST(LeadingNumberTextTest, ReadsLikeVal) {

@@ -72,19 +72,8 @@ std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& di
       entry.short_name = std::move(alias);
     }
   }
-  for (size_t i = 0; i < index.entries.size(); ++i) {
-    const Entry& entry = index.entries[i];
-    index.by_upper_name.emplace(UpperCase(entry.name), i);
-    index.by_upper_alias.emplace(UpperCase(entry.short_name), i);
-  }
+  index.lookup = NameLookup<Entry>(index.entries);
   return index;
-}
-
-const DirectoryIndex::Entry* DirectoryIndex::Exact(const Index& index, const std::string& name) {
-  auto it = std::lower_bound(
-      index.entries.begin(), index.entries.end(), name,
-      [](const Entry& entry, const std::string& wanted) { return entry.name < wanted; });
-  return it != index.entries.end() && it->name == name ? &*it : nullptr;
 }
 
 const DirectoryIndex::Index* DirectoryIndex::Current(const std::string& directory,
@@ -131,12 +120,9 @@ std::optional<DirectoryIndex::Entry> DirectoryIndex::Find(const std::string& dir
   for (bool force : {false, true}) {
     const Index* index = Current(directory, force);
     if (index == nullptr) return std::nullopt;
-    if (const Entry* exact = Exact(*index, component)) return *exact;
-    if (exact_only) continue;
-    std::string upper = UpperCase(component);
-    for (const auto* names : {&index->by_upper_name, &index->by_upper_alias}) {
-      if (auto it = names->find(upper); it != names->end()) return index->entries[it->second];
-    }
+    const Entry* found = exact_only ? NameLookup<Entry>::Exact(index->entries, component)
+                                    : index->lookup.Find(index->entries, component);
+    if (found != nullptr) return *found;
   }
   return std::nullopt;
 }

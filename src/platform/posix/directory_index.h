@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/name_lookup.h"
+
 namespace marlwick::posix {
 
 // Per-directory index of stored names and their short aliases, so that a board name (upper
@@ -40,9 +42,8 @@ class DirectoryIndex {
     int64_t changed_ns = 0;
     int64_t built_ns = 0;
     uint64_t last_used = 0;
-    std::vector<Entry> entries;                              // byte order of names
-    std::unordered_map<std::string, size_t> by_upper_name;   // first in byte order wins
-    std::unordered_map<std::string, size_t> by_upper_alias;  // upper-cased short names
+    std::vector<Entry> entries;  // byte order of names
+    NameLookup<Entry> lookup;
   };
 
   // Returns the current index of the directory, rebuilding it when the directory changed
@@ -53,8 +54,6 @@ class DirectoryIndex {
   // name), reading the directory again once when a recent change may hide it.
   std::optional<Entry> Find(const std::string& directory, const std::string& component,
                             bool exact_only);
-  // The entry stored exactly under `name`, by a binary search of the sorted entries.
-  static const Entry* Exact(const Index& index, const std::string& name);
 
   std::mutex mutex_;
   uint64_t uses_ = 0;

@@ -1,48 +1,122 @@
 #include "platform/posix/instance_lock.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_file.h"
+#include "platform/posix/unique_fd.h"
 
 namespace marlwick::posix {
 namespace {
 
+constexpr char kLockFileName[] = ".marlwick.lock";
+
+// The abstract socket address of a board: named by its home directory's device and inode, so
+// that every path to the directory (a link, a bind mount) names the same board.
+bool BoardSocketAddress(const std::string& home_directory, sockaddr_un* address,
+                        socklen_t* length) {
+  struct stat st {};
+  if (stat(home_directory.c_str(), &st) != 0) return false;
+  char name[64];
+  int n = std::snprintf(name, sizeof name, "marlwick-%llx-%llx",
+                        static_cast<unsigned long long>(st.st_dev),
+                        static_cast<unsigned long long>(st.st_ino));
+  *address = sockaddr_un{};
+  address->sun_family = AF_UNIX;
+  // The leading zero byte puts the name in the abstract namespace: nothing on disk to clean.
+  address->sun_path[0] = '\0';
+  std::copy(name, name + n, address->sun_path + 1);
+  *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+  return true;
+}
+
 class PosixInstanceLock : public InstanceLock {
  public:
-  explicit PosixInstanceLock(int fd) : fd_(fd) {}
-  ~PosixInstanceLock() override { close(fd_); }
+  PosixInstanceLock(int lock_fd, int listen_fd) : lock_fd_(lock_fd), listen_fd_(listen_fd) {}
+
+  bool TakeActivationRequest() override {
+    if (listen_fd_.get() < 0) return false;
+    int peer = accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (peer < 0) return false;
+    // The connection is the whole request; nothing is read from it.
+    close(peer);
+    return true;
+  }
 
  private:
-  int fd_;
+  UniqueFd lock_fd_;
+  UniqueFd listen_fd_;
 };
+
+// Opens the lock file without following a link. A file this copy creates is made usable by
+// the board's other users (and, for a root run, given to the directory's owner), so that a
+// cron run and a login start exclude each other whoever made it first.
+int OpenLockFile(const std::string& home_directory, const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0664);
+  if (fd >= 0) {
+    fchmod(fd, 0664);  // whatever the umask
+    struct stat directory {};
+    if (geteuid() == 0 && stat(home_directory.c_str(), &directory) == 0) {
+      if (fchown(fd, directory.st_uid, directory.st_gid) != 0) {
+        // Only a convenience for the board's users: the lock works all the same.
+      }
+    }
+    return fd;
+  }
+  if (errno != EEXIST) return -1;
+  // flock needs no write access, so a lock file another user made serves as it is.
+  return open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+int ListenForKnocks(const std::string& home_directory) {
+  sockaddr_un address{};
+  socklen_t length = 0;
+  if (!BoardSocketAddress(home_directory, &address, &length)) return -1;
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) return -1;
+  // A name already taken (by anything) only costs the coming to the front.
+  if (bind(fd.get(), reinterpret_cast<sockaddr*>(&address), length) != 0) return -1;
+  if (listen(fd.get(), 4) != 0) return -1;
+  int result = fd.get();
+  fd.release();
+  return result;
+}
 
 }  // namespace
 
-Status AcquirePosixInstanceLock(const std::string& name, const std::string& temp_directory,
+Status AcquirePosixInstanceLock(const std::string& home_directory,
                                 std::unique_ptr<InstanceLock>* lock) {
   lock->reset();
-  // The runtime directory is private to the user; elsewhere the user id keeps two users'
-  // copies apart, and a link planted in a shared directory is not followed.
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string path =
-      runtime != nullptr && *runtime != '\0'
-          ? JoinPosix(runtime, name + ".lock")
-          : JoinPosix(temp_directory, name + "-" + std::to_string(getuid()) + ".lock");
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return ErrnoError(errno, path);
-  if (!posix::TryLockExclusive(fd)) {
+  std::string path = JoinPosix(home_directory, kLockFileName);
+  UniqueFd fd(OpenLockFile(home_directory, path));
+  if (fd.get() < 0) return ErrnoError(errno, path);
+  if (!TryLockExclusive(fd.get())) {
     int error = errno;
-    close(fd);
-    return error == EWOULDBLOCK ? posix::SharingViolation(path) : ErrnoError(error, path);
+    return error == EWOULDBLOCK ? SharingViolation(path) : ErrnoError(error, path);
   }
-  *lock = std::make_unique<PosixInstanceLock>(fd);
+  int lock_fd = fd.get();
+  fd.release();
+  *lock = std::make_unique<PosixInstanceLock>(lock_fd, ListenForKnocks(home_directory));
   return Status::OK();
+}
+
+void KnockOnRunningCopy(const std::string& home_directory) {
+  sockaddr_un address{};
+  socklen_t length = 0;
+  if (!BoardSocketAddress(home_directory, &address, &length)) return;
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) return;
+  if (connect(fd.get(), reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    // Nobody listens, or the running copy's queue is full: it is left alone.
+  }
 }
 
 }  // namespace marlwick::posix

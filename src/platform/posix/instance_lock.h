@@ -7,9 +7,14 @@
 
 namespace marlwick::posix {
 
-// An exclusive flock on NAME.lock in $XDG_RUNTIME_DIR (else NAME-UID.lock in the temporary
-// directory), held for the lock object's life.
-Status AcquirePosixInstanceLock(const std::string& name, const std::string& temp_directory,
+// One copy per board: an exclusive flock, held for the lock object's life, on the hidden file
+// .marlwick.lock in the board's home directory (a POSIX directory), the same for every user
+// and environment. The holder also listens on an abstract UNIX socket named after that
+// directory's device and inode, through which a later start asks it to come to the front.
+Status AcquirePosixInstanceLock(const std::string& home_directory,
                                 std::unique_ptr<InstanceLock>* lock);
+
+// Knocks on the socket of the copy that holds the lock of `home_directory`.
+void KnockOnRunningCopy(const std::string& home_directory);
 
 }  // namespace marlwick::posix

@@ -18,7 +18,9 @@
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_file.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/posix/unique_fd.h"
+#include "platform/posix/web_address.h"
 
 namespace marlwick {
 namespace {
@@ -185,9 +187,21 @@ class PosixEnv : public Env {
     return posix::StartPosixBatch(resolver_, batch_file, batch);
   }
 
-  Status AcquireInstanceLock(const std::string& name,
+  Status AcquireInstanceLock(const std::string& home_directory,
                              std::unique_ptr<InstanceLock>* lock) override {
-    return posix::AcquirePosixInstanceLock(name, TempDirectory(), lock);
+    std::string native;
+    Status s = NativePath(home_directory, &native);
+    if (!s.ok()) return s;
+    return posix::AcquirePosixInstanceLock(native, lock);
+  }
+  void ActivatePrevInstance(const std::string& home_directory) override {
+    std::string native;
+    if (NativePath(home_directory, &native).ok()) posix::KnockOnRunningCopy(native);
+  }
+  void WatchStopSignals() override { posix::WatchStopSignals(); }
+  int StopSignal() override { return posix::ReceivedStopSignal(); }
+  Status OpenWebAddress(const std::string& address) override {
+    return posix::OpenPosixWebAddress(address);
   }
 
   LocalTime Now() override {

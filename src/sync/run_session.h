@@ -1,0 +1,25 @@
+#pragma once
+
+#include "common/run_context.h"
+#include "describe/archive_description.h"
+#include "describe/files_bbs.h"
+#include "sync/directory_listing.h"
+#include "sync/run_progress.h"
+
+namespace marlwick {
+
+// The state of the program's runs beyond the shared context: the figures the window shows,
+// the directory being worked in, its FILES.BBS list, and the describer with the batch it
+// started last. One session lives as long as the program.
+struct RunSession {
+  explicit RunSession(RunContext& context)
+      : context(context), listing(context.env), describer(context) {}
+
+  RunContext& context;
+  RunProgress progress;
+  DirectoryListing listing;
+  FilesBbsList files_bbs;
+  ArchiveDescriber describer;
+};
+
+}  // namespace marlwick

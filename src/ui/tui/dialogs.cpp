@@ -1,0 +1,227 @@
+#include "ui/tui/dialogs.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "shell/about_box.h"
+#include "ui/tui/cell_layout.h"
+
+namespace marlwick::tui {
+namespace {
+
+constexpr int kDialogWaitMs = 100;
+constexpr char kInformationMark[] = "(i) ";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
+// Words of `text` in lines of at most `width` columns.
+std::vector<std::string> Wrap(const std::string& text, int width) {
+  std::vector<std::string> lines(1);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    std::string word = text.substr(start, end == std::string::npos ? end : end - start);
+    std::string& line = lines.back();
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(word);
+    } else {
+      line += (line.empty() ? "" : " ") + word;
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A dialog's top-left cell: centred on the screen, as the main window is.
+std::pair<int, int> DialogOrigin(Screen& screen, int height, int width) {
+  return {std::max(0, (screen.Rows() - height) / 2), std::max(0, (screen.Cols() - width) / 2)};
+}
+
+// A dialog's frame: its caption in a title bar, the rest blank. Returns the client area's
+// top-left cell.
+std::pair<int, int> DrawDialogFrame(Screen& screen, int height, int width,
+                                    const std::string& caption) {
+  auto [top, left] = DialogOrigin(screen, height, width);
+  for (int row = top; row < top + height; ++row) screen.Put(row, left, std::string(width, ' '));
+  screen.Box(top, left, height, width);
+  screen.Put(top, left, std::string(width, ' '), kReverse);
+  screen.Put(top, left + std::max(0, (width - static_cast<int>(caption.size())) / 2), caption,
+             kReverse | kBold);
+  return {top + 1, left + 1};
+}
+
+bool Inside(const MouseReport& mouse, int row, int col, int width) {
+  return mouse.row == row && mouse.col >= col && mouse.col < col + width;
+}
+
+}  // namespace
+
+void RunMessageBox(Screen& screen, MainWindowEvents& events, const DrawBehind& draw_behind,
+                   const std::string& text, const std::string& title, bool information) {
+  std::vector<std::string> lines = Lines(text);
+  int mark = information ? static_cast<int>(std::string(kInformationMark).size()) : 0;
+  int longest = static_cast<int>(title.size());
+  for (const std::string& line : lines) {
+    longest = std::max(longest, mark + static_cast<int>(line.size()));
+  }
+  int width = std::min(std::max(longest + 6, 24), std::max(24, screen.Cols()));
+  int height = static_cast<int>(lines.size()) + 5;
+  const std::string ok = "[ OK ]";
+  bool redraw = true;
+  while (!events.AbandonDialogs()) {
+    auto [top, left] = DialogOrigin(screen, height, width);
+    int ok_row = top + height - 2;
+    int ok_col = left + 1 + (width - 2 - static_cast<int>(ok.size())) / 2;
+    if (redraw) {
+      draw_behind();
+      DrawDialogFrame(screen, height, width, title);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        if (information && i == 0) screen.Put(top + 2, left + 3, kInformationMark, kBold);
+        screen.Put(top + 2 + static_cast<int>(i), left + 3 + mark, lines[i]);
+      }
+      screen.Put(ok_row, ok_col, ok, kReverse);
+      screen.Present();
+      redraw = false;
+    }
+    int key = screen.ReadKey(kDialogWaitMs);
+    switch (key) {
+      case kEnter:
+      case kEscape:
+      case kSpace:
+      case 'o':
+        return;
+      case kResize:
+        screen.Invalidate();
+        redraw = true;
+        break;
+      case kMouse: {
+        const MouseReport& mouse = screen.LastMouse();
+        if (mouse.kind == MouseReport::Kind::kClick &&
+            Inside(mouse, ok_row, ok_col, static_cast<int>(ok.size()))) {
+          return;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void RunAboutBox(Screen& screen, MainWindowEvents& events, const DrawBehind& draw_behind,
+                 const std::string& app_version) {
+  const int width = kAboutClientWidth + 2;
+  const int height = kAboutClientHeight + 2;
+  bool link_focused = false;
+  bool redraw = true;
+  int top = 0, left = 0;
+  auto cells = [&](AboutItem item) {
+    CellRect c = AboutItemCells(item, AboutText(item, app_version));
+    c.row += top;
+    c.col += left;
+    return c;
+  };
+  auto open_link = [&] {
+    if (!events.OpenWebLink()) {
+      // No browser here: the address is shown, to be copied.
+      RunMessageBox(screen, events, draw_behind, kWebAddress, kAboutCaption, false);
+    }
+    redraw = true;
+  };
+  while (!events.AbandonDialogs()) {
+    if (redraw) {
+      draw_behind();
+      std::tie(top, left) = DrawDialogFrame(screen, height, width, kAboutCaption);
+      for (const AboutItemLayout& place : AboutLayout()) {
+        std::string text = AboutText(place.id, app_version);
+        CellRect c = cells(place.id);
+        switch (place.id) {
+          case AboutItem::lblProduct:
+            screen.Put(c.row, c.col, text, kBold);
+            break;
+          case AboutItem::Line1:
+            screen.HorizontalLine(c.row, c.col, c.width);
+            break;
+          case AboutItem::lblDisclaimer: {
+            std::vector<std::string> lines = Wrap(text, c.width);
+            for (int i = 0; i < c.height && i < static_cast<int>(lines.size()); ++i) {
+              screen.Put(c.row + i, c.col, lines[static_cast<size_t>(i)]);
+            }
+            break;
+          }
+          case AboutItem::lblWebLink: {
+            int pad = std::max(0, (c.width - static_cast<int>(text.size())) / 2);
+            screen.Put(c.row, c.col + pad, text, kUnderline | (link_focused ? kReverse : kBold));
+            break;
+          }
+          case AboutItem::cmdOK: {
+            std::string face = "[ " + text + " ]";
+            int pad = std::max(0, (c.width - static_cast<int>(face.size())) / 2);
+            screen.Put(c.row, c.col + pad, face, kBold | (link_focused ? kNormal : kReverse));
+            break;
+          }
+          default:
+            screen.Put(c.row, c.col, text);
+            break;
+        }
+      }
+      screen.Present();
+      redraw = false;
+    }
+    int key = screen.ReadKey(kDialogWaitMs);
+    switch (key) {
+      case kEscape:
+        return;
+      case kEnter:
+      case kSpace:
+        if (!link_focused) return;
+        open_link();
+        break;
+      case kTab:
+      case kBackTab:
+      case kLeft:
+      case kRight:
+      case kUp:
+      case kDown:
+        link_focused = !link_focused;
+        redraw = true;
+        break;
+      case kResize:
+        screen.Invalidate();
+        redraw = true;
+        break;
+      case kMouse: {
+        const MouseReport& mouse = screen.LastMouse();
+        CellRect ok = cells(AboutItem::cmdOK);
+        CellRect link = cells(AboutItem::lblWebLink);
+        if (mouse.kind == MouseReport::Kind::kClick && Inside(mouse, ok.row, ok.col, ok.width)) {
+          return;
+        }
+        // A single click on the link does nothing; a double click opens it.
+        if (mouse.kind == MouseReport::Kind::kDoubleClick &&
+            Inside(mouse, link.row, link.col, link.width)) {
+          open_link();
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace marlwick::tui

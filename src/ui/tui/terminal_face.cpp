@@ -1,0 +1,437 @@
+#include "ui/tui/terminal_face.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/text_encoding.h"
+#include "ui/face.h"
+#include "ui/tui/cell_layout.h"
+#include "ui/tui/dialogs.h"
+
+namespace marlwick {
+
+std::unique_ptr<MainWindowView> MakeFace() { return std::make_unique<tui::TerminalFace>(); }
+
+namespace tui {
+namespace {
+
+// The window on the screen: a title bar, a menu bar, the client area and a bottom border,
+// with the hint line under it.
+constexpr int kWindowWidth = kMainClientWidth + 2;
+constexpr int kWindowHeight = kMainClientHeight + 3;
+constexpr int kHintRows = 1;
+
+// A repaint at most this often while a run works: a run in the window costs what a quiet
+// run costs.
+constexpr auto kRepaintInterval = std::chrono::milliseconds(50);
+constexpr int kIdleWaitMs = 100;
+
+// The tab order.
+constexpr Control kTabOrder[] = {
+    Control::UseFilesBbs,  Control::ImportDiz,     Control::UseFilenameDesc,
+    Control::HatchNetwork, Control::DeleteOffline, Control::ScanCDROMs,
+    Control::cmdUpdate,    Control::cmdStop,       Control::cmdCancel};
+
+constexpr char kKeyHelp[] = "Tab: next  Space: toggle  Enter: Update  Esc: Close  F10: menus";
+constexpr char kSpinner[] = "|/-\\";
+
+struct MenuBarItem {
+  Control menu;
+  Control entry;
+  int col;  // in the menu bar, from the window's left border
+};
+constexpr MenuBarItem kMenus[] = {{Control::mnuFile, Control::mnuFileExit, 1},
+                                  {Control::mnuHelp, Control::mnuHelpAbout, 7}};
+
+// "&File" shown as "File" with F underlined.
+void PutWithAccelerator(Screen& screen, int row, int col, const std::string& caption,
+                        int attributes) {
+  int at = col;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) {
+      screen.Put(row, at++, std::string(1, caption[++i]), attributes | kUnderline);
+    } else {
+      screen.Put(row, at++, std::string(1, caption[i]), attributes);
+    }
+  }
+}
+
+char AcceleratorOf(const std::string& caption) {
+  size_t at = caption.find('&');
+  return at == std::string::npos || at + 1 >= caption.size()
+             ? '\0'
+             : static_cast<char>(std::tolower(static_cast<unsigned char>(caption[at + 1])));
+}
+
+std::string Plain(const std::string& caption) {
+  std::string out;
+  for (char c : caption) {
+    if (c != '&') out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void TerminalFace::Attach(const frmMain& form, MainWindowEvents& events) {
+  form_ = &form;
+  events_ = &events;
+}
+
+bool TerminalFace::CanShow() const { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+void TerminalFace::Show() {
+  if (!screen_) screen_.emplace();
+  dirty_ = true;
+  Redraw();
+}
+
+void TerminalFace::Hide() { screen_.reset(); }
+
+void TerminalFace::Activate() {
+  if (!screen_) return;
+  screen_->Invalidate();
+  dirty_ = true;
+  Redraw();
+  screen_->Flash();
+}
+
+void TerminalFace::SetBusyPointer(bool busy) {
+  busy_ = busy;
+  dirty_ = true;
+}
+
+void TerminalFace::SetFocus(Control control) {
+  if (Focusable(control)) focus_ = control;
+  dirty_ = true;
+}
+
+void TerminalFace::ProcessPendingEvents() {
+  if (!screen_) return;
+  auto now = std::chrono::steady_clock::now();
+  if (now - last_poll_ < kRepaintInterval) return;
+  last_poll_ = now;
+  for (int key; (key = screen_->ReadKey(0)) != kNoKey;) HandleKey(key);
+  if (busy_) {
+    ++spinner_;
+    dirty_ = true;
+  }
+  Redraw();
+}
+
+void TerminalFace::WaitForEvents() {
+  if (!screen_) return;
+  Redraw();
+  int key = screen_->ReadKey(kIdleWaitMs);
+  while (key != kNoKey) {
+    HandleKey(key);
+    key = screen_->ReadKey(0);
+  }
+  Redraw();
+}
+
+bool TerminalFace::Focusable(Control control) const {
+  const ControlState& state = form_->State(control);
+  ControlKind kind = MainWindowLayout()[static_cast<size_t>(control)].kind;
+  return state.enabled && state.visible &&
+         (kind == ControlKind::kCheckBox || kind == ControlKind::kButton);
+}
+
+void TerminalFace::KeepFocusUsable() {
+  if (Focusable(focus_)) return;
+  for (Control c : {Control::cmdUpdate, Control::cmdStop, Control::cmdCancel}) {
+    if (Focusable(c)) {
+      focus_ = c;
+      return;
+    }
+  }
+}
+
+void TerminalFace::MoveFocus(int step) {
+  constexpr int count = static_cast<int>(std::size(kTabOrder));
+  int at = static_cast<int>(std::find(std::begin(kTabOrder), std::end(kTabOrder), focus_) -
+                            std::begin(kTabOrder));
+  for (int i = 1; i <= count; ++i) {
+    Control next = kTabOrder[((at + step * i) % count + count) % count];
+    if (Focusable(next)) {
+      focus_ = next;
+      break;
+    }
+  }
+  dirty_ = true;
+}
+
+void TerminalFace::Press(Control control) {
+  const ControlState& state = form_->State(control);
+  if (!state.enabled || !state.visible) return;
+  dirty_ = true;
+  events_->Click(control);
+  KeepFocusUsable();
+  dirty_ = true;
+}
+
+void TerminalFace::OpenMenu(Menu menu) {
+  Control bar = menu == Menu::kFile ? Control::mnuFile : Control::mnuHelp;
+  menu_ = menu != Menu::kNone && form_->State(bar).enabled ? menu : Menu::kNone;
+  dirty_ = true;
+}
+
+void TerminalFace::HandleKey(int key) {
+  if (key == kResize) {
+    screen_->Invalidate();
+    dirty_ = true;
+    return;
+  }
+  if (key == kMouse) {
+    HandleClick(screen_->LastMouse());
+    return;
+  }
+  if (menu_ != Menu::kNone) {
+    HandleMenuKey(key);
+    return;
+  }
+  KeepFocusUsable();
+  ControlKind focus_kind = MainWindowLayout()[static_cast<size_t>(focus_)].kind;
+  switch (key) {
+    case kTab:
+    case kDown:
+    case kRight:
+      MoveFocus(1);
+      break;
+    case kBackTab:
+    case kUp:
+    case kLeft:
+      MoveFocus(-1);
+      break;
+    case kSpace:
+      if (Focusable(focus_)) Press(focus_);
+      break;
+    case kEnter:
+      // A focused button takes Enter; elsewhere it presses the default button.
+      Press(focus_kind == ControlKind::kButton && Focusable(focus_) ? focus_ : Control::cmdUpdate);
+      break;
+    case kEscape:
+      Press(Control::cmdCancel);  // the cancel button
+      break;
+    case kF10:
+    case kAlt + 'f':
+      OpenMenu(Menu::kFile);
+      break;
+    case kAlt + 'h':
+      OpenMenu(Menu::kHelp);
+      break;
+    default:
+      break;
+  }
+}
+
+void TerminalFace::HandleMenuKey(int key) {
+  const MenuBarItem& open = kMenus[menu_ == Menu::kFile ? 0 : 1];
+  switch (key) {
+    case kEscape:
+    case kF10:
+      menu_ = Menu::kNone;
+      break;
+    case kLeft:
+    case kRight:
+    case kTab:
+    case kBackTab:
+      OpenMenu(menu_ == Menu::kFile ? Menu::kHelp : Menu::kFile);
+      break;
+    case kAlt + 'f':
+      OpenMenu(Menu::kFile);
+      break;
+    case kAlt + 'h':
+      OpenMenu(Menu::kHelp);
+      break;
+    case kEnter:
+    case kSpace:
+      menu_ = Menu::kNone;
+      Press(open.entry);
+      break;
+    default:
+      if (key > 0 && key < 128 && key == AcceleratorOf(form_->State(open.entry).caption)) {
+        menu_ = Menu::kNone;
+        Press(open.entry);
+      }
+      break;
+  }
+  dirty_ = true;
+}
+
+std::optional<Control> TerminalFace::ItemAt(int row, int col) const {
+  int top = (screen_->Rows() - kWindowHeight - kHintRows) / 2 + 2;
+  int left = (screen_->Cols() - kWindowWidth) / 2 + 1;
+  for (Control c : kTabOrder) {
+    const ControlState& state = form_->State(c);
+    if (!state.visible) continue;
+    CellRect cells = MainItemCells(c, state.caption);
+    if (row == top + cells.row && col >= left + cells.col && col < left + cells.col + cells.width) {
+      return c;
+    }
+  }
+  return std::nullopt;
+}
+
+void TerminalFace::HandleClick(const MouseReport& mouse) {
+  int top = std::max(0, (screen_->Rows() - kWindowHeight - kHintRows) / 2);
+  int left = std::max(0, (screen_->Cols() - kWindowWidth) / 2);
+  std::optional<Control> item = ItemAt(mouse.row, mouse.col);
+  if (mouse.kind == MouseReport::Kind::kMotion) {
+    std::optional<Control> box =
+        item && frmMain::IsOptionBox(*item) ? item : std::optional<Control>();
+    if (box != hover_) dirty_ = true;
+    hover_ = box;
+    return;
+  }
+  if (mouse.kind != MouseReport::Kind::kClick && mouse.kind != MouseReport::Kind::kDoubleClick) {
+    return;
+  }
+  // The menu bar, and the open menu's one entry under it.
+  if (mouse.row == top + 1) {
+    for (const MenuBarItem& m : kMenus) {
+      int width = static_cast<int>(Plain(form_->State(m.menu).caption).size()) + 2;
+      if (mouse.col >= left + m.col && mouse.col < left + m.col + width) {
+        Menu wanted = m.menu == Control::mnuFile ? Menu::kFile : Menu::kHelp;
+        OpenMenu(menu_ == wanted ? Menu::kNone : wanted);
+        return;
+      }
+    }
+  }
+  if (menu_ != Menu::kNone) {
+    const MenuBarItem& open = kMenus[menu_ == Menu::kFile ? 0 : 1];
+    menu_ = Menu::kNone;
+    dirty_ = true;
+    if (mouse.row == top + 3 && mouse.col >= left + open.col && mouse.col < left + open.col + 12) {
+      Press(open.entry);
+    }
+    return;
+  }
+  if (item && Focusable(*item)) {
+    focus_ = *item;
+    Press(*item);
+  }
+}
+
+std::string TerminalFace::HintText() const {
+  std::optional<Control> tipped = hover_ ? hover_ : std::optional<Control>(focus_);
+  if (tipped && frmMain::IsOptionBox(*tipped)) {
+    return MainWindowLayout()[static_cast<size_t>(*tipped)].tool_tip;
+  }
+  return kKeyHelp;
+}
+
+void TerminalFace::Redraw() {
+  if (!screen_ || !dirty_) return;
+  dirty_ = false;
+  DrawAll();
+  screen_->Present();
+}
+
+void TerminalFace::DrawAll() {
+  KeepFocusUsable();
+  screen_->Clear();
+  DrawMain();
+  DrawMenu();
+}
+
+void TerminalFace::DrawMain() {
+  Screen& s = *screen_;
+  int top = std::max(0, (s.Rows() - kWindowHeight - kHintRows) / 2);
+  int left = std::max(0, (s.Cols() - kWindowWidth) / 2);
+  s.Box(top, left, kWindowHeight, kWindowWidth);
+  // The title bar; while a run works it carries the busy mark, as the pointer would.
+  s.Put(top, left, std::string(kWindowWidth, ' '), kReverse);
+  std::string title = kAppTitle;
+  s.Put(top, left + (kWindowWidth - static_cast<int>(title.size())) / 2, title, kReverse | kBold);
+  if (busy_) {
+    s.Put(top, left + kWindowWidth - 11, std::string("working ") + kSpinner[spinner_ % 4],
+          kReverse);
+  }
+  // Menu bar.
+  for (const MenuBarItem& m : kMenus) {
+    const ControlState& state = form_->State(m.menu);
+    bool open = (menu_ == Menu::kFile && m.menu == Control::mnuFile) ||
+                (menu_ == Menu::kHelp && m.menu == Control::mnuHelp);
+    int attributes = !state.enabled ? kDim : open ? kReverse : kNormal;
+    s.Put(top + 1, left + m.col, " ", attributes);
+    PutWithAccelerator(s, top + 1, left + m.col + 1, state.caption, attributes);
+    s.Put(top + 1, left + m.col + 1 + static_cast<int>(Plain(state.caption).size()), " ",
+          attributes);
+  }
+  int row0 = top + 2;
+  int col0 = left + 1;
+  for (const ControlLayout& item : MainWindowLayout()) {
+    const ControlState& state = form_->State(item.id);
+    if (!state.visible || item.kind == ControlKind::kMenu) continue;
+    CellRect cells = MainItemCells(item.id, state.caption);
+    int row = row0 + cells.row;
+    int col = col0 + cells.col;
+    int dim = state.enabled ? kNormal : kDim;
+    bool focused = item.id == focus_ && Focusable(item.id);
+    switch (item.kind) {
+      case ControlKind::kFrame:
+        s.Box(row, col, cells.height, cells.width);
+        s.Put(row, col + 1, " " + state.caption + " ", kBold);
+        break;
+      case ControlKind::kCheckBox:
+        s.Put(row, col, state.value == 1 ? "[X] " : "[ ] ", dim);
+        s.Put(row, col + 4, state.caption, dim | (focused ? kReverse : kNormal));
+        break;
+      case ControlKind::kButton: {
+        std::string face = "[ " + state.caption + " ]";
+        int pad = std::max(0, (cells.width - static_cast<int>(face.size())) / 2);
+        int attributes = dim | (focused ? kReverse : kNormal) |
+                         (item.id == Control::cmdUpdate ? kBold : kNormal);
+        s.Put(row, col + pad, face, attributes);
+        break;
+      }
+      case ControlKind::kLabel: {
+        std::string text =
+            state.caption.substr(0, CharacterCut(state.caption, static_cast<size_t>(cells.width)));
+        int pad =
+            item.alignment == Alignment::kRight ? cells.width - static_cast<int>(text.size()) : 0;
+        s.Put(row, col + std::max(0, pad), text, dim);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  s.Put(top + kWindowHeight, left, HintText());
+}
+
+void TerminalFace::DrawMenu() {
+  if (menu_ == Menu::kNone) return;
+  Screen& s = *screen_;
+  int top = std::max(0, (s.Rows() - kWindowHeight - kHintRows) / 2);
+  int left = std::max(0, (s.Cols() - kWindowWidth) / 2);
+  const MenuBarItem& open = kMenus[menu_ == Menu::kFile ? 0 : 1];
+  const ControlState& entry = form_->State(open.entry);
+  s.Box(top + 2, left + open.col, 3, 12);
+  s.Put(top + 3, left + open.col + 1, std::string(10, ' '), kReverse);
+  PutWithAccelerator(s, top + 3, left + open.col + 2, entry.caption,
+                     kReverse | (entry.enabled ? kNormal : kDim));
+}
+
+void TerminalFace::ShowMessage(const std::string& text, const std::string& title,
+                               MessageIcon icon) {
+  if (!screen_) return;
+  RunMessageBox(
+      *screen_, *events_, [this] { DrawAll(); }, text, title, icon == MessageIcon::kInformation);
+  dirty_ = true;
+  Redraw();
+}
+
+void TerminalFace::ShowAbout(const std::string& app_version) {
+  if (!screen_) return;
+  RunAboutBox(
+      *screen_, *events_, [this] { DrawAll(); }, app_version);
+  dirty_ = true;
+  Redraw();
+}
+
+}  // namespace tui
+}  // namespace marlwick

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "shell/main_window.h"
+#include "shell/main_window_events.h"
+#include "shell/main_window_view.h"
+#include "ui/tui/screen.h"
+
+namespace marlwick::tui {
+
+// The main window in a terminal: draws frmMain with curses and turns keys and mouse clicks
+// into the window's events. Curses starts when the window is first shown, so a quiet run
+// never touches the terminal; the terminal is restored when the face goes.
+class TerminalFace : public MainWindowView {
+ public:
+  TerminalFace() = default;
+  ~TerminalFace() override = default;
+
+  void Attach(const frmMain& form, MainWindowEvents& events) override;
+  bool CanShow() const override;
+  void ProcessPendingEvents() override;
+  void WaitForEvents() override;
+  void ShowMessage(const std::string& text, const std::string& title, MessageIcon icon) override;
+  void SetBusyPointer(bool busy) override;
+  void Show() override;
+  void Hide() override;
+  void Activate() override;
+  void SetFocus(Control control) override;
+  void ShowAbout(const std::string& app_version) override;
+  void ControlChanged(Control) override { dirty_ = true; }
+
+ private:
+  enum class Menu { kNone, kFile, kHelp };
+
+  // Handles one key (or mouse report) of the main window.
+  void HandleKey(int key);
+  void HandleClick(const MouseReport& mouse);
+  void HandleMenuKey(int key);
+  void Press(Control control);
+  bool Focusable(Control control) const;
+  void MoveFocus(int step);
+  // Puts the focus on the default button when the focused item can no longer take it.
+  void KeepFocusUsable();
+  void OpenMenu(Menu menu);
+  // Sends the window to the terminal when something changed.
+  void Redraw();
+  // Draws the window and its open menu, without sending them.
+  void DrawAll();
+  void DrawMain();
+  void DrawMenu();
+  std::string HintText() const;
+  // The main window's item at a screen cell, if any.
+  std::optional<Control> ItemAt(int row, int col) const;
+
+  const frmMain* form_ = nullptr;
+  MainWindowEvents* events_ = nullptr;
+  std::optional<Screen> screen_;
+  bool dirty_ = true;
+  bool busy_ = false;
+  int spinner_ = 0;
+  Control focus_ = Control::UseFilesBbs;
+  std::optional<Control> hover_;
+  Menu menu_ = Menu::kNone;
+  std::chrono::steady_clock::time_point last_poll_{};
+};
+
+}  // namespace marlwick::tui
