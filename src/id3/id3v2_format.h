@@ -15,6 +15,12 @@ inline constexpr size_t kFrameHeaderSize = 10;
 inline constexpr size_t kV22FrameHeaderSize = 6;
 inline constexpr size_t kFrameIdSize = 4;
 inline constexpr size_t kV22FrameIdSize = 3;
+// The frames of the song's title, artist, album and year.
+inline constexpr std::string_view kTitleFrame = "TIT2";
+inline constexpr std::string_view kArtistFrame = "TPE1";
+inline constexpr std::string_view kAlbumFrame = "TALB";
+inline constexpr std::string_view kYearFrame = "TYER";
+
 // The largest number that seven bits in each of four bytes can carry.
 inline constexpr uint32_t kMaxSynchsafe = (1u << 28) - 1;
 

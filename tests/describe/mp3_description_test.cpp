@@ -124,7 +124,9 @@ TEST(ProperCaseTest, WordsStartOnlyAfterWhitespaceOrNul) {
   EXPECT_EQ(ProperCase("a\tb\nc\vd\fe\rf"), "A\tB\nC\vD\fE\rF");
   EXPECT_EQ(ProperCase(std::string("x\0y", 3)), std::string("X\0Y", 3));
   EXPECT_EQ(ProperCase("rock-n-roll/jazz"), "Rock-n-roll/jazz");
-  EXPECT_EQ(ProperCase("\xC3\xA9t\xC3\xA9 song"), "\xC3\xA9t\xC3\xA9 Song");  // UTF-8 untouched
+  // Letters beyond ASCII are cased too, and every UTF-8 sequence stays whole.
+  EXPECT_EQ(ProperCase("\xC3\xA9t\xC3\xA9 \xC3\x89T\xC3\x89"), "\xC3\x89t\xC3\xA9 \xC3\x89t\xC3\xA9");
+  EXPECT_EQ(ProperCase("caf\xE9 ol\xC9"), "Caf\xE9 Ol\xC9");  // bytes that are no UTF-8 stay
 }
 
 }  // namespace

@@ -1,6 +1,22 @@
 #include "platform/text_encoding.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace marlwick {
+namespace {
+
+// The C library maps case by the locale; its Unicode one holds the whole Unicode table,
+// whatever locale the program was started in. Without it only ASCII letters change.
+locale_t UnicodeLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  return locale;
+}
+
+char32_t AsciiUpper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+char32_t AsciiLower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+}  // namespace
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);
@@ -16,6 +32,16 @@ std::string LowerCase(std::string_view text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
+}
+
+char32_t UpperCaseCharacter(char32_t c) {
+  locale_t locale = UnicodeLocale();
+  return locale ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), locale)) : AsciiUpper(c);
+}
+
+char32_t LowerCaseCharacter(char32_t c) {
+  locale_t locale = UnicodeLocale();
+  return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale)) : AsciiLower(c);
 }
 
 size_t CharacterCut(std::string_view text, size_t width) {
