@@ -168,11 +168,10 @@ void clsMP3ID3v2::ReadTag() {
   std::string frames = file.ReadAt(
       frames_start, static_cast<size_t>(std::min(FrameBytesToRead(header.size), available)));
   bool complete =
-      ParseFrames(version_, header.size, frames,
-                  [this](std::string id, std::string_view data) {
-                    frame_data_[id].emplace_back(data);
-                    StoreTag(id, StripNulls(data));
-                  });
+      ParseFrames(version_, header.size, frames, [this](std::string id, std::string_view data) {
+        frame_data_[id].emplace_back(data);
+        StoreTag(id, StripNulls(data));
+      });
   if (!complete) {
     throw TagError(
         kInvalidArgument,

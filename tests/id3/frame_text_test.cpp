@@ -56,8 +56,7 @@ TEST_F(FrameTextTest, EachEncodingByteAndBrokenData) {
       {"version 2 ends at the terminator", 2, Bytes({1, 0xFF, 0xFE, 'A', 0, 0, 0, 'B', 0}), "A"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DecodeFrameText(c.data, static_cast<uint8_t>(c.version), *latin1_), c.utf8)
-        << c.name;
+    EXPECT_EQ(DecodeFrameText(c.data, static_cast<uint8_t>(c.version), *latin1_), c.utf8) << c.name;
   }
 }
 

@@ -32,7 +32,8 @@ TEST(Utf8Test, WellFormedSequencesPassAndEveryBadByteIsOneMark) {
     std::string text;
     std::string expected;
   } cases[] = {
-      {"one to four bytes", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5"},
+      {"one to four bytes", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5",
+       "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5"},
       {"stray continuation", "a\x80z", "a?z"},
       {"overlong slash", "\xC0\xAF", "??"},
       {"overlong three bytes", "\xE0\x80\xAF", "???"},
@@ -67,7 +68,8 @@ TEST(CharsetConverterTest, ReadsTheCharsetWithMarksForBytesThatAreNoCharacter) {
   std::unique_ptr<CharsetConverter> converter;
   ASSERT_TRUE(CharsetConverter::Open(std::string(kWindows1252), &converter).ok());
   // 0x81 is unassigned in Windows-1252.
-  EXPECT_EQ(converter->ToUtf8("caf\xE9 \x92x\x92 \x81!"), "caf\xC3\xA9 \xE2\x80\x99x\xE2\x80\x99 ?!");
+  EXPECT_EQ(converter->ToUtf8("caf\xE9 \x92x\x92 \x81!"),
+            "caf\xC3\xA9 \xE2\x80\x99x\xE2\x80\x99 ?!");
   ASSERT_TRUE(CharsetConverter::Open("UTF-8", &converter).ok());
   EXPECT_EQ(converter->ToUtf8("a\xC3z\xE2\x82"), "a?z?");
 }
