@@ -28,6 +28,9 @@ class CharsetConverter {
   virtual std::string FromUtf8(std::string_view utf8) = 0;
   // One "?" for each byte that begins no character of the charset.
   virtual std::string ToUtf8(std::string_view text) = 0;
+  // The length of `text` less a character of the charset that the end of the text cuts
+  // short; a byte that begins no character counts as one.
+  virtual size_t WholeCharacters(std::string_view text) = 0;
 };
 
 }  // namespace marlwick

@@ -17,7 +17,8 @@ char32_t UpperCaseCharacter(char32_t c);
 char32_t LowerCaseCharacter(char32_t c);
 
 // The longest prefix of `text`, at most `width` bytes, that ends on a character boundary.
-// On POSIX a UTF-8 sequence is never split; other bytes count one each.
+// On POSIX a UTF-8 sequence is never split, nor a character of the board's charset (see
+// BoardCharset); other bytes count one each.
 size_t CharacterCut(std::string_view text, size_t width);
 
 }  // namespace marlwick

@@ -90,6 +90,31 @@ TEST(CharsetConverterTest, BoardCharsetComesFromTheSettingElseWindows1252) {
   EXPECT_EQ(BoardCharset(), "CP437");
 }
 
+TEST(CharacterCutTest, NeverSplitsACharacterOfTheBoardsCharset) {
+  struct Case {
+    const char* charset;
+    std::string text;
+    size_t width;
+    size_t cut;
+  } cases[] = {
+      {"", "caf\xC3\xA9", 4, 3},    // UTF-8 names, whatever the charset
+      {"CP437", "caf\x82s", 4, 4},  // one byte, one character
+      {"UTF-8", "\xE2\x82\xAC", 2, 0},
+      {"SHIFT_JIS",
+       "a\x95\x5C"
+       "b",
+       2, 1},  // the second byte of this character is "\"
+      {"SHIFT_JIS",
+       "a\x95\x5C"
+       "b",
+       3, 3},
+  };
+  for (const Case& c : cases) {
+    ScopedEnvVar charset("MARLWICK_CHARSET", c.charset);
+    EXPECT_EQ(CharacterCut(c.text, c.width), c.cut) << c.charset << " " << c.width;
+  }
+}
+
 TEST(CaseCharacterTest, UnicodeLettersChangeOthersDoNot) {
   EXPECT_EQ(UpperCaseCharacter(U'\u00E9'), U'\u00C9');
   EXPECT_EQ(LowerCaseCharacter(U'\u00D6'), U'\u00F6');

@@ -30,9 +30,11 @@ Status NoConverter(int error_number, const std::string& charset) {
   return Status::Error(error_number, "The system has no converter for the charset " + charset);
 }
 
-std::string Convert(iconv_t converter, std::string_view text, SkipLength skip) {
+// Appends the conversion of `text` to `out` and returns how many bytes of it were taken: all
+// but a character cut short by the end of the text. What iconv refuses becomes "?" and is
+// stepped over by `skip`.
+size_t Convert(iconv_t converter, std::string_view text, SkipLength skip, std::string& out) {
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  std::string out;
   // iconv's input pointer is not const, but it only reads through it.
   char* in = const_cast<char*>(text.data());
   size_t in_left = text.size();
@@ -45,16 +47,23 @@ std::string Convert(iconv_t converter, std::string_view text, SkipLength skip) {
                              : iconv(converter, &in, &in_left, &next, &room);
     out.append(buffer, static_cast<size_t>(next - buffer));
     if (result != static_cast<size_t>(-1)) {
-      if (flushing) return out;
+      if (flushing) return text.size();
       continue;
     }
     if (errno == E2BIG) continue;
-    // EILSEQ: no character of the source or none of the target; EINVAL: cut short at the end.
-    size_t n = errno == EINVAL ? in_left : std::min(in_left, skip(std::string_view(in, in_left)));
+    if (errno == EINVAL) return text.size() - in_left;
+    // EILSEQ: no character of the source, or none of the target.
+    size_t n = std::min(in_left, skip(std::string_view(in, in_left)));
     out += kUndecodable;
     in += n;
     in_left -= n;
   }
+}
+
+std::string ConvertAll(iconv_t converter, std::string_view text, SkipLength skip) {
+  std::string out;
+  if (Convert(converter, text, skip, out) < text.size()) out += kUndecodable;
+  return out;
 }
 
 class IconvConverter : public CharsetConverter {
@@ -68,9 +77,13 @@ class IconvConverter : public CharsetConverter {
   IconvConverter& operator=(const IconvConverter&) = delete;
 
   std::string FromUtf8(std::string_view utf8) override {
-    return Convert(from_utf8_, utf8, Utf8CharacterLength);
+    return ConvertAll(from_utf8_, utf8, Utf8CharacterLength);
   }
-  std::string ToUtf8(std::string_view text) override { return Convert(to_utf8_, text, OneByte); }
+  std::string ToUtf8(std::string_view text) override { return ConvertAll(to_utf8_, text, OneByte); }
+  size_t WholeCharacters(std::string_view text) override {
+    std::string ignored;
+    return Convert(to_utf8_, text, OneByte, ignored);
+  }
 
  private:
   iconv_t from_utf8_;

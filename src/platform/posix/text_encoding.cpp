@@ -3,6 +3,10 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <memory>
+
+#include "platform/charset_converter.h"
+
 namespace marlwick {
 namespace {
 
@@ -16,21 +20,33 @@ locale_t UnicodeLocale() {
 char32_t AsciiUpper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 char32_t AsciiLower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
+size_t Utf8Cut(std::string_view text, size_t width) {
+  auto continuation = [&](size_t i) {
+    return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+  };
+  if (!continuation(width)) return width;
+  // Step back to the lead byte of the sequence the cut would split; a UTF-8 sequence is at
+  // most four bytes, so anything else is 8-bit text that may be cut anywhere.
+  for (size_t back = 1; back <= 3 && back <= width; ++back) {
+    size_t lead = width - back;
+    unsigned char byte = static_cast<unsigned char>(text[lead]);
+    if ((byte & 0xC0) == 0xC0) return lead;
+    if (!continuation(lead)) break;
+  }
+  return width;
+}
+
 }  // namespace
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
   return out;
 }
 
 std::string LowerCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : out) c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -46,19 +62,15 @@ char32_t LowerCaseCharacter(char32_t c) {
 
 size_t CharacterCut(std::string_view text, size_t width) {
   if (width >= text.size()) return text.size();
-  auto continuation = [&](size_t i) {
-    return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-  };
-  if (!continuation(width)) return width;
-  // Step back to the lead byte of the sequence the cut would split; a UTF-8 sequence is at
-  // most four bytes, so anything else is 8-bit text that may be cut anywhere.
-  for (size_t back = 1; back <= 3 && back <= width; ++back) {
-    size_t lead = width - back;
-    unsigned char byte = static_cast<unsigned char>(text[lead]);
-    if ((byte & 0xC0) == 0xC0) return lead;
-    if (!continuation(lead)) break;
+  // Names on a POSIX disk are UTF-8 whatever the board's charset, so a UTF-8 sequence is never
+  // split; a board that keeps a multi-byte charset other than UTF-8 needs its own characters
+  // kept whole as well, which only its converter can tell.
+  size_t cut = Utf8Cut(text, width);
+  std::unique_ptr<CharsetConverter> board;
+  if (CharsetConverter::Open(BoardCharset(), &board).ok()) {
+    cut = board->WholeCharacters(text.substr(0, cut));
   }
-  return width;
+  return cut;
 }
 
 }  // namespace marlwick
