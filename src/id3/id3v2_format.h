@@ -36,8 +36,9 @@ int32_t ByteSwapLong(std::string_view four_bytes);
 // The inverse of ByteSwapLong.
 std::string PutBigEndianLong(int32_t value);
 
-// This is the whole of the text decoding: encoding bytes, terminators and the high bytes of
-// UTF-16 text disappear; every other byte stays a character.
+// The whole of the properties' text decoding: encoding bytes, terminators and the high bytes
+// of UTF-16 text disappear; every other byte stays a character. Readers that need the real
+// text decode the stored frame data instead (DecodeFrameText).
 std::string StripNulls(std::string_view data);
 
 // The version 3 identifier for a version 2 one; "" for those that have no property here.
