@@ -1,5 +1,7 @@
 #include "id3/id3v1.h"
 
+#include <utility>
+
 #include "id3/genre_table.h"
 #include "id3/tag_file.h"
 
@@ -25,16 +27,18 @@ std::string clsMP3ID3v1::GenreName(uint8_t genre) {
 
 void clsMP3ID3v1::ReadTag() {
   has_tag_ = false;
+  tag_data_.clear();
   fields_ = Id3v1Fields();
   fields_.genre = kNoGenre;
 
   TagFile file(env_, mp3_file_, Access::kRead, source_);
   uint64_t size = file.Size();
   if (size <= kId3v1TagSize) return;
-  if (std::optional<Id3v1Fields> tag =
-          ParseId3v1Tag(file.ReadAt(size - kId3v1TagSize, kId3v1TagSize))) {
+  std::string data = file.ReadAt(size - kId3v1TagSize, kId3v1TagSize);
+  if (std::optional<Id3v1Fields> tag = ParseId3v1Tag(data)) {
     has_tag_ = true;
     fields_ = *tag;
+    tag_data_ = std::move(data);
   }
 }
 

@@ -21,6 +21,9 @@ class clsMP3ID3v1 {
   void SetMP3File(const std::string& path);
 
   bool HasID3v1Tag() const { return has_tag_; }
+  // The tag's 128 bytes as the file stores them, for readers that decode the texts
+  // themselves; empty without a tag.
+  const std::string& TagData() const { return tag_data_; }
 
   const std::string& Title() const { return fields_.title; }
   void SetTitle(const std::string& title) { fields_.title = title; }
@@ -50,6 +53,7 @@ class clsMP3ID3v1 {
   std::string source_;
   std::string mp3_file_;
   bool has_tag_ = false;
+  std::string tag_data_;
   Id3v1Fields fields_;
 };
 

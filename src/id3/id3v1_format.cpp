@@ -36,16 +36,16 @@ std::string CleanField(std::string_view text) {
   return cleaned.substr(first, last - first + 1);
 }
 
-std::optional<Id3v1Fields> ParseId3v1Tag(std::string_view tag) {
+std::optional<Id3v1Fields> ParseId3v1Tag(std::string_view tag, const FieldText& text) {
   if (tag.size() != kId3v1TagSize) return std::nullopt;
   FieldReader reader(tag);
   if (reader.Take(kId3v1Marker.size()) != kId3v1Marker) return std::nullopt;
   Id3v1Fields fields;
-  fields.title = CleanField(reader.Take(kId3v1TitleWidth));
-  fields.artist = CleanField(reader.Take(kId3v1ArtistWidth));
-  fields.album = CleanField(reader.Take(kId3v1AlbumWidth));
-  fields.year = CleanField(reader.Take(kId3v1YearWidth));
-  fields.comment = CleanField(reader.Take(kId3v1CommentWidth));
+  fields.title = text(reader.Take(kId3v1TitleWidth));
+  fields.artist = text(reader.Take(kId3v1ArtistWidth));
+  fields.album = text(reader.Take(kId3v1AlbumWidth));
+  fields.year = text(reader.Take(kId3v1YearWidth));
+  fields.comment = text(reader.Take(kId3v1CommentWidth));
   // A 30-byte ID3v1.0 comment has no zero byte here; its last character is read as the
   // track all the same.
   reader.TakeByte();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +34,12 @@ struct Id3v1Fields {
 // Removes every NUL, wherever it stands, then the spaces at both ends.
 std::string CleanField(std::string_view text);
 
-// Reads the fields of a 128-byte tag; nothing when the marker is not exactly "TAG".
-std::optional<Id3v1Fields> ParseId3v1Tag(std::string_view tag);
+// How the bytes of a text field become its text.
+using FieldText = std::function<std::string(std::string_view bytes)>;
+
+// Reads the fields of a 128-byte tag, each text through `text`; nothing when the marker is
+// not exactly "TAG".
+std::optional<Id3v1Fields> ParseId3v1Tag(std::string_view tag, const FieldText& text = CleanField);
 
 // The 128 bytes of a tag holding `fields`, always in the form with a track byte.
 std::string RenderId3v1Tag(const Id3v1Fields& fields);

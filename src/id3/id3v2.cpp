@@ -28,10 +28,10 @@ const clsMP3ID3v2::TextFrame* clsMP3ID3v2::FrameOf(TextField field) {
   // The comment's prefix is the language field, always "\0nt" from the board's own tagger,
   // and an empty description; the link's and the lyrics' are an empty description.
   static constexpr std::array<TextFrame, 17> kTextFrames = {{
-      {TextField::kTitle, "TIT2", ""},
-      {TextField::kArtist, "TPE1", ""},
-      {TextField::kAlbum, "TALB", ""},
-      {TextField::kYear, "TYER", ""},
+      {TextField::kTitle, kTitleFrame, ""},
+      {TextField::kArtist, kArtistFrame, ""},
+      {TextField::kAlbum, kAlbumFrame, ""},
+      {TextField::kYear, kYearFrame, ""},
       {TextField::kComment, kCommentId, "\0nt\0"sv},
       {TextField::kTrack, "TRCK", ""},
       {TextField::kPlayCounter, "PCNT", ""},
@@ -124,6 +124,12 @@ int32_t clsMP3ID3v2::TagsInFrame(const std::string& frame) const {
   return frames_ ? frames_->TagsInFrame(frame) : 0;
 }
 
+const std::vector<std::string>& clsMP3ID3v2::FrameData(const std::string& frame) const {
+  static const std::vector<std::string> kNone;
+  auto found = frame_data_.find(frame);
+  return found == frame_data_.end() ? kNone : found->second;
+}
+
 void clsMP3ID3v2::AddTag(const std::string& frame, const std::string& text) {
   Frames().AddTag(frame, text);
 }
@@ -140,6 +146,7 @@ void clsMP3ID3v2::RemoveTag(const std::string& frame, int32_t index) {
 
 void clsMP3ID3v2::ReadTag() {
   frames_.emplace();
+  frame_data_.clear();
   tag_position_ = 0;
   version_ = 0;
   std::fill(texts_.begin(), texts_.end(), std::string());
@@ -161,8 +168,10 @@ void clsMP3ID3v2::ReadTag() {
   std::string frames = file.ReadAt(
       frames_start, static_cast<size_t>(std::min(FrameBytesToRead(header.size), available)));
   bool complete =
-      ParseFrames(version_, header.size, frames,
-                  [this](std::string id, std::string text) { StoreTag(id, std::move(text)); });
+      ParseFrames(version_, header.size, frames, [this](std::string id, std::string_view data) {
+        frame_data_[id].emplace_back(data);
+        StoreTag(id, StripNulls(data));
+      });
   if (!complete) {
     throw TagError(
         kInvalidArgument,

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "id3/frame_store.h"
 #include "id3/tag_error.h"
@@ -81,6 +83,10 @@ class clsMP3ID3v2 {
   std::string Frame(int32_t position) const;
   // 0 for a frame that is not stored, and before MP3File is set.
   int32_t TagsInFrame(const std::string& frame) const;
+  // The data of every frame of an identifier as the file stored it at the last read (encoding
+  // byte, terminators and all, where the properties drop every zero byte), in file order;
+  // empty when there is none. The setters and the frame members do not change it.
+  const std::vector<std::string>& FrameData(const std::string& frame) const;
 
   void AddTag(const std::string& frame, const std::string& text);
   // TagError 9 when the frame is not stored.
@@ -144,6 +150,7 @@ class clsMP3ID3v2 {
   std::array<std::string, static_cast<size_t>(TextField::kCount)> texts_;
   uint8_t genre_ = 0;
   std::optional<FrameStore> frames_;
+  std::unordered_map<std::string, std::vector<std::string>> frame_data_;
 };
 
 }  // namespace marlwick

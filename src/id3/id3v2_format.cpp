@@ -53,13 +53,13 @@ std::string StripNulls(std::string_view data) {
 
 std::string MapFrameIdV22(std::string_view id) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kMap = {{
-      {"TP1", "TPE1"},
-      {"TT2", "TIT2"},
-      {"TAL", "TALB"},
+      {"TP1", kArtistFrame},
+      {"TT2", kTitleFrame},
+      {"TAL", kAlbumFrame},
       {"COM", "COMM"},
       {"TRK", "TRCK"},
       {"TEN", "TENC"},
-      {"TYE", "TYER"},
+      {"TYE", kYearFrame},
       {"TCO", "TCON"},
   }};
   for (const auto& [old_id, new_id] : kMap) {

@@ -15,6 +15,12 @@ inline constexpr size_t kFrameHeaderSize = 10;
 inline constexpr size_t kV22FrameHeaderSize = 6;
 inline constexpr size_t kFrameIdSize = 4;
 inline constexpr size_t kV22FrameIdSize = 3;
+// The frames of the song's title, artist, album and year.
+inline constexpr std::string_view kTitleFrame = "TIT2";
+inline constexpr std::string_view kArtistFrame = "TPE1";
+inline constexpr std::string_view kAlbumFrame = "TALB";
+inline constexpr std::string_view kYearFrame = "TYER";
+
 // The largest number that seven bits in each of four bytes can carry.
 inline constexpr uint32_t kMaxSynchsafe = (1u << 28) - 1;
 
@@ -30,8 +36,9 @@ int32_t ByteSwapLong(std::string_view four_bytes);
 // The inverse of ByteSwapLong.
 std::string PutBigEndianLong(int32_t value);
 
-// This is the whole of the text decoding: encoding bytes, terminators and the high bytes of
-// UTF-16 text disappear; every other byte stays a character.
+// The whole of the properties' text decoding: encoding bytes, terminators and the high bytes
+// of UTF-16 text disappear; every other byte stays a character. Readers that need the real
+// text decode the stored frame data instead (DecodeFrameText).
 std::string StripNulls(std::string_view data);
 
 // The version 3 identifier for a version 2 one; "" for those that have no property here.

@@ -96,7 +96,7 @@ bool ParseFrames(uint8_t version, uint32_t tag_size, std::string_view frames,
       data = frames.substr(static_cast<size_t>(consumed), static_cast<size_t>(size));
     }
     consumed += size;
-    store(v22 ? MapFrameIdV22(id) : std::string(id), StripNulls(data));
+    store(v22 ? MapFrameIdV22(id) : std::string(id), data);
   } while (consumed < int64_t{tag_size});
   return true;
 }

@@ -39,13 +39,13 @@ TagHeader ParseTagHeader(std::string_view fields);
 // frame header may start just inside the area and end outside it.
 uint64_t FrameBytesToRead(uint32_t tag_size);
 
-using StoreFrame = std::function<void(std::string id, std::string text)>;
+using StoreFrame = std::function<void(std::string id, std::string_view data)>;
 
 // Hands every frame of the tag area `frames` to `store`, in file order, as its identifier
-// (version 2 identifiers mapped) and its data without zero bytes. Bytes missing at the end
-// of `frames` read as zero. Stops quietly at padding, at a frame that does not fit the tag
-// size and at the end of the area. Returns false when a frame claims a negative size, after
-// storing the frames before it.
+// (version 2 identifiers mapped) and its data as stored; data that the end of `frames` cuts
+// short is handed as far as it goes. Stops quietly at padding, at a frame that does not fit
+// the tag size and at the end of the area. Returns false when a frame claims a negative size,
+// after storing the frames before it.
 bool ParseFrames(uint8_t version, uint32_t tag_size, std::string_view frames,
                  const StoreFrame& store);
 

@@ -2,16 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "id3/tag_bytes.h"
 #include "platform/path_rules.h"
 #include "support/counting_pump.h"
+#include "support/outside_tools.h"
 #include "support/temp_dir.h"
 
 namespace marlwick {
 namespace {
 
+using id3_test::Bytes;
+using id3_test::Tag;
+using id3_test::V2Frame;
+using id3_test::V3Frame;
+using id3_test::V4Frame;
+using std::string_literals::operator""s;
 using testing_support::CountingPump;
+using testing_support::PythonWithMutagen;
 using testing_support::ReadBytes;
+using testing_support::RunCommand;
 using testing_support::ScopedCurrentDir;
+using testing_support::ScopedEnvVar;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
@@ -56,6 +67,7 @@ class Mp3DescriptionTest : public ::testing::Test {
 
   TempDir dir_;
   ScopedCurrentDir cwd_;
+  ScopedEnvVar charset_{"MARLWICK_CHARSET", ""};
   CountingPump pump_;
   RunContext context_;
 };
@@ -119,12 +131,135 @@ TEST_F(Mp3DescriptionTest, BrokenTagsGiveWhatWasReadAndNoFailure) {
   }
 }
 
+// UTF-16 little-endian with its byte-order mark, as taggers on Windows write it.
+std::string Utf16(std::u16string_view text) {
+  std::string out = Bytes({1, 0xFF, 0xFE});
+  for (char16_t unit : text) out += Bytes({unit & 0xFF, unit >> 8});
+  return out;
+}
+
+TEST_F(Mp3DescriptionTest, FramesAreDecodedByTheirEncodingByte) {
+  struct Case {
+    const char* name;
+    std::string tag;
+    std::string expected;  // in Windows-1252
+  } cases[] = {
+      {"UTF-16 of version 3",
+       Tag(3, {V3Frame("TIT2", Utf16(u"\u00e9T\u00c9")), V3Frame("TPE1", Utf16(u"BJ\u00d6RK"))}),
+       "Bj\xF6rk - \xC9t\xE9\r\nx.mp3\r\n\r\nSong:   \xC9t\xE9\r\nArtist: Bj\xF6rk\r\n"},
+      {"UTF-8 of version 4, two artists", Tag(4, {V4Frame("TPE1", "\3ana\0bj\xC3\xB6rk\0"s)}),
+       "x.mp3\r\n\r\nArtist: Ana/bj\xF6rk\r\n"},
+      {"UTF-16BE of version 4, characters Windows-1252 lacks",
+       Tag(4, {V4Frame("TALB", Bytes({2, 0x65, 0xE5, 0x67, 0x2C, 0, ' ', 0x20, 0xAC}))}),
+       "x.mp3\r\n\r\nAlbum:  ?? \x80\r\n"},
+      {"ISO-8859-1 of version 3", Tag(3, {V3Frame("TIT2", "\0don\x92t\0"s)}),
+       "x.mp3\r\n\r\nSong:   Don\x92t\r\n"},
+      {"UTF-16 of version 2",
+       Tag(2, {V2Frame("TT2", Utf16(u"caf\u00e9")), V2Frame("TYE", id3_test::Latin1("1999"))}),
+       "x.mp3\r\n\r\nSong:   Caf\xE9\r\nYear:   1999\r\n"},
+      {"unknown encoding byte and broken UTF-16",
+       Tag(3, {V3Frame("TIT2", "\x09Hello"s), V3Frame("TPE1", Bytes({1, 'A'}))}),
+       "? - ?\r\nx.mp3\r\n\r\nSong:   ?\r\nArtist: ?\r\n"},
+      {"frame that passes the tag's end",
+       Tag(3, {V3Frame("TPE1", Utf16(u"Kept")),
+               "TIT2" + id3_test::BigEndian32(500) + Bytes({0, 0, 1, 0xFF, 0xFE})}),
+       "x.mp3\r\n\r\nArtist: Kept\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Describe("x.mp3", c.tag + kAudio), c.expected) << c.name;
+}
+
+TEST_F(Mp3DescriptionTest, Id3v1FieldsAreLatin1UpToTheirFirstZero) {
+  std::string title = "caf\xE9\0old"s;
+  EXPECT_EQ(Describe("x.mp3", kAudio + Id3v1(title, "", "", "", 255)),
+            "x.mp3\r\n\r\nSong:   Caf\xE9\r\n");
+}
+
+TEST_F(Mp3DescriptionTest, CharsetSettingNamesTheBoardsText) {
+  std::string tag = Tag(3, {V3Frame("TIT2", Utf16(u"\u00e9t\u00e9 \u20ac5 \u2591")),
+                            V3Frame("TPE1", Utf16(u"z\u00dcRICH"))});
+  struct Case {
+    const char* charset;
+    std::string expected;
+  } cases[] = {
+      {"UTF-8",
+       "Z\xC3\xBCrich - \xC3\x89t\xC3\xA9 \xE2\x82\xAC"
+       "5 \xE2\x96\x91\r\nx.mp3\r\n\r\n"
+       "Song:   \xC3\x89t\xC3\xA9 \xE2\x82\xAC"
+       "5 \xE2\x96\x91\r\nArtist: Z\xC3\xBCrich\r\n"},
+      {"CP437",
+       "Z\x81rich - \x90t\x82 ?5 \xB0\r\nx.mp3\r\n\r\nSong:   \x90t\x82 ?5 \xB0\r\n"
+       "Artist: Z\x81rich\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnvVar charset("MARLWICK_CHARSET", c.charset);
+    EXPECT_EQ(Describe("x.mp3", tag + kAudio), c.expected) << c.charset;
+  }
+}
+
+TEST_F(Mp3DescriptionTest, UnknownCharsetIsLoggedAndGivesNothing) {
+  ScopedEnvVar charset("MARLWICK_CHARSET", "NO-SUCH-CHARSET-14");
+  EXPECT_EQ(Describe("x.mp3", Tag(3, {V3Frame("TIT2", "\0Song"s)}) + kAudio), "");
+  std::string log = ReadBytes(dir_.Sub("BRDERROR.LOG"));
+  EXPECT_NE(log.find("GetID3Info"), std::string::npos) << log;
+  EXPECT_NE(log.find("NO-SUCH-CHARSET-14"), std::string::npos) << log;
+}
+
+// Tags written by programs that no one here wrote; each case skips when its program is absent.
+TEST_F(Mp3DescriptionTest, TagsOfMutagenAreDecoded) {
+  std::optional<std::string> python = PythonWithMutagen();
+  if (!python) GTEST_SKIP() << "python3-mutagen is not installed";
+  struct Case {
+    const char* name;
+    const char* script;
+    std::string expected;
+  } cases[] = {
+      {"UTF-8, version 4",
+       "t.add(m.TIT2(encoding=3, text=[\"\\u00e9t\\u00e9 indien\"]))\n"
+       "t.add(m.TPE1(encoding=3, text=[\"ana\", \"BJ\\u00d6RK\"]))\n"
+       "t.add(m.TALB(encoding=3, text=[\"\\u65e5\\u672c\"]))\n"
+       "t.save(sys.argv[1], v2_version=4)",
+       "Ana/bj\xF6rk - \xC9t\xE9 Indien\r\nx.mp3\r\n\r\nSong:   \xC9t\xE9 Indien\r\n"
+       "Artist: Ana/bj\xF6rk\r\nAlbum:  ??\r\n"},
+      {"UTF-16, version 3",
+       "t.add(m.TIT2(encoding=1, text=[\"\\u2018na\\u00efve\\u2019 song\"]))\n"
+       "t.add(m.TPE1(encoding=1, text=[\"Z\\u00fcrich\"]))\n"
+       "t.add(m.TYER(encoding=1, text=[\"2004\"]))\n"
+       "t.save(sys.argv[1], v2_version=3)",
+       "Z\xFCrich - \x91na\xEFve\x92 Song\r\nx.mp3\r\n\r\nSong:   \x91na\xEFve\x92 Song\r\n"
+       "Artist: Z\xFCrich\r\nYear:   2004\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir_.Sub("x.mp3");
+    WriteBytes(path, kAudio);
+    testing_support::CommandResult written = RunCommand(
+        *python + " -c 'import sys, mutagen.id3 as m\nt = m.ID3()\n" + c.script + "' " + path);
+    ASSERT_EQ(written.status, 0) << c.name << written.output;
+    EXPECT_EQ(GetID3Info(context_, path), c.expected) << c.name;
+  }
+}
+
+TEST_F(Mp3DescriptionTest, TagsOfTheId3v2ProgramAreLatin1) {
+  if (!testing_support::HaveId3v2Program()) GTEST_SKIP() << "id3v2 is not installed";
+  std::string path = dir_.Sub("x.mp3");
+  WriteBytes(path, kAudio);
+  // The program stores the bytes of its arguments as ISO-8859-1 text.
+  testing_support::CommandResult written =
+      RunCommand("id3v2 -2 -t 'caf\xE9 cr\xC8ME' -a 'BJ\xD6RK' -y 1999 " + path);
+  ASSERT_EQ(written.status, 0) << written.output;
+  EXPECT_EQ(GetID3Info(context_, path),
+            "Bj\xF6rk - Caf\xE9 Cr\xE8me\r\nx.mp3\r\n\r\nSong:   Caf\xE9 Cr\xE8me\r\n"
+            "Artist: Bj\xF6rk\r\nYear:   1999\r\n");
+}
+
 TEST(ProperCaseTest, WordsStartOnlyAfterWhitespaceOrNul) {
   EXPECT_EQ(ProperCase("hELLO wORLD"), "Hello World");
   EXPECT_EQ(ProperCase("a\tb\nc\vd\fe\rf"), "A\tB\nC\vD\fE\rF");
   EXPECT_EQ(ProperCase(std::string("x\0y", 3)), std::string("X\0Y", 3));
   EXPECT_EQ(ProperCase("rock-n-roll/jazz"), "Rock-n-roll/jazz");
-  EXPECT_EQ(ProperCase("\xC3\xA9t\xC3\xA9 song"), "\xC3\xA9t\xC3\xA9 Song");  // UTF-8 untouched
+  // Letters beyond ASCII are cased too, and every UTF-8 sequence stays whole.
+  EXPECT_EQ(ProperCase("\xC3\xA9t\xC3\xA9 \xC3\x89T\xC3\x89"),
+            "\xC3\x89t\xC3\xA9 \xC3\x89t\xC3\xA9");
+  EXPECT_EQ(ProperCase("caf\xE9 ol\xC9"), "Caf\xE9 Ol\xC9");  // bytes that are no UTF-8 stay
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 // mutagen library. Each test skips when its program is not installed.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "id3/id3v2.h"
+#include "support/outside_tools.h"
 #include "support/temp_dir.h"
 #include "tag_bytes.h"
 
@@ -15,36 +14,16 @@ namespace marlwick {
 namespace {
 
 using id3_test::Audio;
+using testing_support::CommandResult;
+using testing_support::HaveId3v2Program;
+using testing_support::PythonWithMutagen;
 using testing_support::ReadBytes;
+using testing_support::RunCommand;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
-struct CommandResult {
-  int status;
-  std::string output;
-};
-
-CommandResult RunCommand(const std::string& command) {
-  CommandResult run{-1, ""};
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) run.output.append(buffer, n);
-  run.status = pclose(pipe.release());
-  return run;
-}
-
-// The first Python that has mutagen: Debian's package installs it for the system's Python,
-// which a Python manager earlier on PATH may hide.
-std::optional<std::string> PythonWithMutagen() {
-  for (const char* python : {"/usr/bin/python3", "python3"}) {
-    if (RunCommand(std::string(python) + " -c 'import mutagen.id3'").status == 0) return python;
-  }
-  return std::nullopt;
-}
-
 TEST(Id3CrossCheckTest, TagsWrittenByTheId3v2ProgramReadBack) {
-  if (RunCommand("id3v2 --version").status != 0) GTEST_SKIP() << "id3v2 is not installed";
+  if (!HaveId3v2Program()) GTEST_SKIP() << "id3v2 is not installed";
   TempDir dir;
   std::string path = dir.Sub("song.mp3");
   WriteBytes(path, Audio(5000));

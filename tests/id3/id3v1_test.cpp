@@ -58,8 +58,10 @@ class Id3v1FileTest : public ::testing::Test {
 };
 
 TEST_F(Id3v1FileTest, TagInTheLast128BytesIsRead) {
-  tag_.SetMP3File(Write(Filler(72) + TagOf("Title", Field("Comment", 28) + "\0"s, 5, 17)));
+  std::string tag = TagOf("Title", Field("Comment", 28) + "\0"s, 5, 17);
+  tag_.SetMP3File(Write(Filler(72) + tag));
   EXPECT_TRUE(tag_.HasID3v1Tag());
+  EXPECT_EQ(tag_.TagData(), tag);
   EXPECT_EQ(tag_.Title(), "Title");
   EXPECT_EQ(tag_.Artist(), "Artist");
   EXPECT_EQ(tag_.Album(), "Album");
@@ -86,6 +88,7 @@ TEST_F(Id3v1FileTest, FilesWithoutARecognisedTagGiveTheResetFields) {
     EXPECT_EQ(tag_.Title() + tag_.Artist() + tag_.Album() + tag_.Year() + tag_.Comment(), "")
         << c.name;
     EXPECT_EQ(tag_.Track(), 0) << c.name;
+    EXPECT_EQ(tag_.TagData(), "") << c.name;
     EXPECT_EQ(tag_.Genre(), 255) << c.name;
     EXPECT_EQ(tag_.GenreName(tag_.Genre()), "") << c.name;
   }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "id3/id3v2_format.h"
 #include "tag_bytes.h"
 
 namespace marlwick {
@@ -79,8 +80,8 @@ using Frames = std::vector<std::pair<std::string, std::string>>;
 Frames Parse(uint8_t version, uint32_t tag_size, const std::string& bytes,
              bool* complete = nullptr) {
   Frames frames;
-  bool ok = ParseFrames(version, tag_size, bytes, [&](std::string id, std::string text) {
-    frames.emplace_back(std::move(id), std::move(text));
+  bool ok = ParseFrames(version, tag_size, bytes, [&](std::string id, std::string_view data) {
+    frames.emplace_back(std::move(id), StripNulls(data));
   });
   if (complete) *complete = ok;
   return frames;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "id3/id3v2.h"
 #include "support/fault_env.h"
@@ -135,6 +136,22 @@ TEST_F(Id3v2ReadTest, TextIsEveryByteButZero) {
       3, {V3Frame("TIT2", Bytes({1, 0xFF, 0xFE, 'H', 0, 'i', 0})), V3Frame("TPE1", "\0Hello\0"s)}));
   EXPECT_EQ(tag_.Title(), Bytes({1, 0xFF, 0xFE, 'H', 'i'}));
   EXPECT_EQ(tag_.Artist(), "Hello");
+}
+
+TEST_F(Id3v2ReadTest, FrameDataIsKeptAsStored) {
+  std::string first = Bytes({1, 0xFF, 0xFE, 'H', 0, 'i', 0, 0, 0});
+  std::string second = "\3B\0"s;
+  Load(Tag(3, {V3Frame("TIT2", first), V3Frame("TPE1", Latin1("x")), V3Frame("TIT2", second)}));
+  EXPECT_EQ(tag_.FrameData("TIT2"), (std::vector<std::string>{first, second}));
+  EXPECT_EQ(tag_.Title(), "\3B");  // the property still drops the zero bytes
+
+  tag_.SetTitle("Changed");  // editing leaves the data as the file stored it
+  EXPECT_EQ(tag_.FrameData("TIT2"), (std::vector<std::string>{first, second}));
+  EXPECT_TRUE(tag_.FrameData("TALB").empty());
+
+  Load(Tag(2, {V2Frame("TT2", "\0v2"s)}));  // a new file starts over, version 2 ids mapped
+  EXPECT_EQ(tag_.FrameData("TIT2"), std::vector<std::string>{"\0v2"s});
+  EXPECT_TRUE(tag_.FrameData("TPE1").empty());
 }
 
 TEST_F(Id3v2ReadTest, GenreComesFromTcon) {

@@ -1,25 +1,26 @@
 #include "platform/text_encoding.h"
 
+#include <locale.h>
+#include <wctype.h>
+
+#include <memory>
+
+#include "platform/charset_converter.h"
+
 namespace marlwick {
+namespace {
 
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
+// The C library maps case by the locale; its Unicode one holds the whole Unicode table,
+// whatever locale the program was started in. Without it only ASCII letters change.
+locale_t UnicodeLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  return locale;
 }
 
-std::string LowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+char32_t AsciiUpper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+char32_t AsciiLower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
-size_t CharacterCut(std::string_view text, size_t width) {
-  if (width >= text.size()) return text.size();
+size_t Utf8Cut(std::string_view text, size_t width) {
   auto continuation = [&](size_t i) {
     return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
   };
@@ -33,6 +34,43 @@ size_t CharacterCut(std::string_view text, size_t width) {
     if (!continuation(lead)) break;
   }
   return width;
+}
+
+}  // namespace
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+char32_t UpperCaseCharacter(char32_t c) {
+  locale_t locale = UnicodeLocale();
+  return locale ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), locale)) : AsciiUpper(c);
+}
+
+char32_t LowerCaseCharacter(char32_t c) {
+  locale_t locale = UnicodeLocale();
+  return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale)) : AsciiLower(c);
+}
+
+size_t CharacterCut(std::string_view text, size_t width) {
+  if (width >= text.size()) return text.size();
+  // Names on a POSIX disk are UTF-8 whatever the board's charset, so a UTF-8 sequence is never
+  // split; a board that keeps a multi-byte charset other than UTF-8 needs its own characters
+  // kept whole as well, which only its converter can tell.
+  size_t cut = Utf8Cut(text, width);
+  std::unique_ptr<CharsetConverter> board;
+  if (CharsetConverter::Open(BoardCharset(), &board).ok()) {
+    cut = board->WholeCharacters(text.substr(0, cut));
+  }
+  return cut;
 }
 
 }  // namespace marlwick

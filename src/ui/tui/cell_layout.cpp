@@ -21,25 +21,28 @@ int RowOf(int y_twips) { return (y_twips + kTwipsPerRow / 2) / kTwipsPerRow; }
 
 CellRect MainItemCells(Control control, const std::string& caption) {
   const ControlLayout& item = MainWindowLayout()[static_cast<size_t>(control)];
-  int left = item.left;
-  int top = item.top;
+  int text_width = static_cast<int>(caption.size());
+  CellRect cells;
+  switch (item.kind) {
+    case ControlKind::kFrame:
+      cells = OneRow(item.left, item.width, item.top, text_width);
+      cells.height = RowOf(item.top + item.height) - cells.row + 1;
+      break;
+    case ControlKind::kButton:
+      cells = OneRow(item.left, item.width, item.top + item.height / 2, text_width);
+      break;
+    default:
+      cells = OneRow(item.left, item.width, item.top, text_width);
+      break;
+  }
+  // An item inside a frame is placed from the frame's cell, so that the margin between the
+  // frame's border and its items survives the rounding.
   if (item.container != item.id) {
     const ControlLayout& frame = MainWindowLayout()[static_cast<size_t>(item.container)];
-    left += frame.left;
-    top += frame.top;
+    cells.row += RowOf(frame.top);
+    cells.col += ColumnOf(frame.left);
   }
-  int text_width = static_cast<int>(caption.size());
-  switch (item.kind) {
-    case ControlKind::kFrame: {
-      CellRect cells = OneRow(left, item.width, top, text_width);
-      cells.height = RowOf(top + item.height) - cells.row + 1;
-      return cells;
-    }
-    case ControlKind::kButton:
-      return OneRow(left, item.width, top + item.height / 2, text_width);
-    default:
-      return OneRow(left, item.width, top, text_width);
-  }
+  return cells;
 }
 
 CellRect AboutItemCells(AboutItem item, const std::string& text) {
