@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "shell/sync_fixture.h"
 
@@ -14,9 +18,11 @@ struct Outcome {
   std::string output;
 };
 
-// Runs the built program in the current directory, the way a scheduler would.
-Outcome RunProgram(const std::string& arguments) {
-  std::string command = std::string(MARLWICK_BINARY) + " " + arguments + " 2>&1";
+// Runs the built program in the current directory, the way a scheduler would: no terminal,
+// standard input from /dev/null. `prefix` goes in front of the command (environment, cd).
+Outcome RunProgram(const std::string& arguments, const std::string& prefix = "") {
+  std::string command =
+      prefix + " " + std::string(MARLWICK_BINARY) + " " + arguments + " 2>&1 </dev/null";
   Outcome outcome{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return outcome;
@@ -49,11 +55,67 @@ TEST_F(ProgramTest, QuietRunPrintsNothingAndSucceeds) {
 
 TEST_F(ProgramTest, ExitStatusTellsTheSchedulerWhatHappened) {
   EXPECT_EQ(RunProgram("/VERSION /Q").output, "Marlwick\n\n1.7.070301\n");
+  // A cron line without /Q is seen, not reported as success.
+  Outcome no_terminal = RunProgram("/FBBS");
+  EXPECT_EQ(no_terminal.status, 4);
+  EXPECT_NE(no_terminal.output.find("/Q"), std::string::npos);
+  EXPECT_FALSE(Exists(Home("MARLWICK.LOG")));
   std::filesystem::remove(Home("SYSPATHS.CFG"));
   Outcome missing = RunProgram("/Q");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.output, "");
   EXPECT_FALSE(Exists(Home("BRDERROR.LOG")));
+}
+
+// A quiet run started in the background, in the current directory.
+pid_t StartQuietRun() {
+  std::string binary = MARLWICK_BINARY;
+  char* argv[] = {binary.data(), const_cast<char*>("/Q"), nullptr};
+  pid_t pid = 0;
+  return posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+}
+
+TEST_F(ProgramTest, OneCopyPerBoardAndStopSignalsEndARunAtOnce) {
+  board_.WriteFileDatabase("UPLOADS", {{MakeFileRecord("NEW.ZIP", "kept"), "kept text"}});
+  // An archiver that hangs on the first new archive keeps the run busy.
+  WriteBytes(Home("ARCS.CFG"), "504B\r\nZIP\r\n-\r\nsleep 30; true %1 %2 %3\r\n-\r\n-\r\n\r\n");
+  WriteBytes(board_.RootPath("FILES/HANG.ZIP"), "PK FILE_ID.DIZ");
+  pid_t run = StartQuietRun();
+  ASSERT_GT(run, 0);
+  for (int i = 0; i < 500 && !Exists(Home("MARLW.BAT")); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(Exists(Home("MARLW.BAT")));
+
+  // Another start on this board, by another environment, is refused at once.
+  Outcome second = RunProgram(
+      "/Q", "env -i PATH=/usr/bin:/bin HOME=/nonexistent TMPDIR=/var/tmp "
+            "XDG_RUNTIME_DIR=/nonexistent MARLWICK_DRIVE_C=" + dir_.Sub("C"));
+  EXPECT_EQ(second.status, 2);
+  EXPECT_EQ(second.output, "");
+  // Another board runs beside it.
+  TempDir other_dir;
+  std::filesystem::create_directories(other_dir.Sub("BBS"));
+  BoardWriter other(other_dir.Sub("BBS"), "D:\\BBS");
+  other.WriteEmptyBoard();
+  Outcome beside = RunProgram("/Q", "cd " + other.Path(BoardDir::kHome, "") +
+                                        " && MARLWICK_DRIVE_D=" + other_dir.path());
+  EXPECT_EQ(beside.status, 0) << beside.output;
+
+  auto asked = std::chrono::steady_clock::now();
+  kill(run, SIGTERM);
+  int raw = 0;
+  waitpid(run, &raw, 0);
+  auto took = std::chrono::steady_clock::now() - asked;
+  EXPECT_LT(took, std::chrono::seconds(3));
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
+  // The database is whole; the archive being described was left for the next run.
+  std::vector<FileEntry> uploads = Database("UPLOADS");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].record.Text(FileRecordLayout::kFileName), "NEW.ZIP");
+  EXPECT_EQ(uploads[0].description, "kept text");
+  EXPECT_TRUE(Exists(Home("MARLWICK.LOG")));  // the run still ended as a run ends
 }
 
 }  // namespace
