@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# What the terminal window costs a run: on the board of 20 databases x 5,000 files, times
+#   a run that adds the files not yet listed (one in ten), and a run that finds nothing new,
+# each as a quiet run (marlwick /Q /ID=0, the whole process) and as a run in the window
+# (marlwick /ID=0 inside tmux: from pressing Enter on Update until the run writes the
+# statistics file, its last step before "Scanning Completed.", checked every 5 ms without
+# asking tmux, whose screen reads would cost the machine more than the window does). Every
+# time is the median of three runs, warm cache.
+#
+# usage: bash bench/window_bench.sh [BUILD_DIR]   (default build-bench, a Release build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build-bench}")
+for program in marlwick bench/make_sync_board; do
+  [ -x "$build/$program" ] || { echo "missing $build/$program: build first" >&2; exit 1; }
+done
+command -v tmux >/dev/null || { echo "missing tmux: bash tools/install-deps" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/marlwick-window-bench.XXXXXX")
+socket="marlwick-bench-$$"
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+runs=3
+export MARLWICK_DRIVE_C="$work/c"
+root="$MARLWICK_DRIVE_C/BBS"
+home="$root/HOME"
+"$build/bench/make_sync_board" "$MARLWICK_DRIVE_C" 5000
+cp -a "$root/FILEDB" "$root/FILEDB.start"
+
+calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
+restore() { rm -rf "$root/FILEDB" && cp -a "$root/FILEDB.start" "$root/FILEDB" && cat "$root"/FILEDB/* >/dev/null; }
+screen() { tmux -L "$socket" capture-pane -p -t bench; }
+wait_for() { until screen | grep -qF "$1"; do sleep 0.02; done; }
+
+quiet() {
+  local start=$EPOCHREALTIME
+  (cd "$home" && "$build/marlwick" /Q /ID=0)
+  echo "$(calc "$EPOCHREALTIME - $start")"
+}
+
+window() {
+  tmux -L "$socket" -f /dev/null new-session -d -s bench -x 100 -y 30 \
+    "cd '$home' && MARLWICK_DRIVE_C='$MARLWICK_DRIVE_C' '$build/marlwick' /ID=0"
+  wait_for "[ Update ]"
+  touch "$work/pressed"
+  local start=$EPOCHREALTIME
+  tmux -L "$socket" send-keys -t bench Enter
+  until [ "$root/DATA/STATKELB.DAT" -nt "$work/pressed" ]; do sleep 0.005; done
+  local end=$EPOCHREALTIME
+  wait_for "Scanning Completed."
+  tmux -L "$socket" send-keys -t bench Enter
+  sleep 0.2
+  tmux -L "$socket" send-keys -t bench Escape
+  while tmux -L "$socket" has-session -t bench 2>/dev/null; do sleep 0.05; done
+  echo "$(calc "$end - $start")"
+}
+
+median() { sort -g | awk '{ s[NR] = $1 } END { print s[int((NR + 1) / 2)] }'; }
+
+declare -A t
+for face in quiet window; do
+  t[adds_$face]=$(for _ in $(seq $runs); do restore; $face; done | median)
+  t[same_$face]=$(for _ in $(seq $runs); do $face; done | median)
+done
+echo "20 databases x 5,000 files = 100,000 files; median of $runs runs"
+printf '  adds 10,000 files   quiet %7.3f s   window %7.3f s   window/quiet %5.3f\n' \
+  "${t[adds_quiet]}" "${t[adds_window]}" "$(calc "${t[adds_window]} / ${t[adds_quiet]}")"
+printf '  nothing new         quiet %7.3f s   window %7.3f s   window/quiet %5.3f\n' \
+  "${t[same_quiet]}" "${t[same_window]}" "$(calc "${t[same_window]} / ${t[same_quiet]}")"

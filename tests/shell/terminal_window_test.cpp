@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "shell/sync_fixture.h"
+
+namespace marlwick::testing_support {
+namespace {
+
+// The built program in a real terminal: a tmux server of the test's own, driven by keys and
+// read from its screen.
+class TerminalWindowTest : public SyncTest {
+ protected:
+  TerminalWindowTest() : socket_("marlwick-test-" + std::to_string(getpid())) {
+    board_.WriteGroups({MakeGroup("F", "A")});
+    board_.WriteDatabases({MakeDatabase("UPLOADS", board_.BoardPath("FILES"), "A")});
+    board_.WriteUsers({MakeUser("Sysop Sam")});
+    WriteBytes(board_.RootPath("FILES/new.txt"), "new");
+  }
+  ~TerminalWindowTest() override { Tmux("kill-server"); }
+
+  void SetUp() override {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is needed";
+  }
+
+  std::string Tmux(const std::string& arguments) {
+    std::string command = "tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+      pclose(pipe);
+    }
+    return out;
+  }
+  std::string Screen() { return Tmux("capture-pane -p -t window"); }
+  void Keys(const std::string& keys) { Tmux("send-keys -t window " + keys); }
+  // Waits up to ten seconds for the text to show.
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  std::string socket_;
+};
+
+TEST_F(TerminalWindowTest, UpdateThenAboutThenClose) {
+  std::string status_file = dir_.Sub("status");
+  std::string command = "cd " + Home("") + " && TERM=xterm MARLWICK_DRIVE_C=" + dir_.Sub("C") +
+                        " " + MARLWICK_BINARY + "; echo EXIT=$? > " + status_file + "; sleep 5";
+  Tmux("new-session -d -s window -x 90 -y 26 '" + command + "'");
+  ASSERT_TRUE(WaitFor("[ Update ]")) << Screen();
+  EXPECT_TRUE(WaitFor("C:\\BBS\\HOME"));
+
+  Keys("Enter");  // the default button
+  ASSERT_TRUE(WaitFor("Scanning Completed.")) << Screen();
+  EXPECT_NE(Screen().find("Finished"), std::string::npos) << Screen();
+  Keys("Enter");
+  ASSERT_TRUE(WaitFor("Files Added:                    1")) << Screen();
+  EXPECT_EQ(Screen().find("Scanning Completed."), std::string::npos);
+
+  Keys("M-h");
+  Keys("a");
+  ASSERT_TRUE(WaitFor("Version 1.7.070301")) << Screen();
+  EXPECT_NE(Screen().find("Marlwick - About"), std::string::npos);
+  Keys("Escape");  // closes the About box only
+  for (int i = 0; i < 20 && Screen().find("Version 1.7.070301") != std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(Screen().find("Version 1.7.070301"), std::string::npos);
+
+  Keys("Escape");  // the cancel button, Close
+  for (int i = 0; i < 100 && !Exists(status_file); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(ReadBytes(status_file), "EXIT=0\n");
+  EXPECT_EQ(Database("UPLOADS").size(), 1u);
+}
+
+}  // namespace
+}  // namespace marlwick::testing_support
