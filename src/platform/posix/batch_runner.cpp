@@ -1,8 +1,6 @@
 #include "platform/posix/batch_runner.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/posix/detached_shell.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/text_encoding.h"
 
@@ -129,26 +128,9 @@ Status StartPosixBatch(PathResolver& resolver, const std::string& batch_file,
   for (const Step& step : steps) {
     arguments.push_back(step.delete_path.empty() ? step.command : step.delete_path);
   }
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  // posix_spawn returns only once the supervisor runs the shell, so it never holds this
-  // program's open files (and their locks) for a moment: every descriptor here is
-  // close-on-exec. The supervisor gets a session of its own, which is the process group that
-  // End() signals, and reads end of file and writes nowhere.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  // The supervisor's session is the process group that End() signals.
   pid_t pid = 0;
-  int error = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
+  int error = SpawnDetachedShell(std::move(arguments), &pid);
   if (error != 0) return ErrnoError(error, batch_file);
   *batch = std::make_unique<PosixBatch>(pid);
   return Status::OK();
