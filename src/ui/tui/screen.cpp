@@ -153,12 +153,16 @@ int Screen::ReadKey(int timeout_ms) {
       return kMouse;
     }
     case 27: {
-      // Escape followed at once by a letter is how terminals send Alt with that letter.
+      // Escape followed at once by a letter is how terminals send Alt with that letter; by
+      // anything else, a sequence curses does not know, which must not count as Escape (it
+      // would close the window).
       timeout(0);
       int next = getch();
-      if (next != ERR && next < 128 && std::isalpha(next)) return kAlt + std::tolower(next);
-      if (next != ERR) ungetch(next);
-      return kEscape;
+      if (next == ERR) return kEscape;
+      if (next < 128 && std::isalpha(next)) return kAlt + std::tolower(next);
+      while (getch() != ERR) {
+      }
+      return kNoKey;
     }
     default:
       return key < 128 && std::isalpha(key) ? std::tolower(key) : key;
