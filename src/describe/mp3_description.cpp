@@ -23,12 +23,22 @@ struct SongValues {
   std::string title, artist, album, year, genre;
 };
 
+// A tag's text as a description line can hold it: a control character (a line break in a
+// title, say) would break the description's lines, so it becomes a space. Bytes below 32
+// never occur inside a UTF-8 sequence.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  }
+  return Trim(text);
+}
+
 // The tag classes' properties keep the stored bytes less their zeros, encoding bytes and
 // byte-order marks included; a description decodes the frames' data itself.
 std::string FrameText(const clsMP3ID3v2& tag, std::string_view id, CharsetConverter& latin1) {
   const std::vector<std::string>& data = tag.FrameData(std::string(id));
   // A later frame of the same identifier replaces the earlier one, as in the properties.
-  return data.empty() ? "" : Trim(DecodeFrameText(data.back(), tag.TagVersion(), latin1));
+  return data.empty() ? "" : OneLine(DecodeFrameText(data.back(), tag.TagVersion(), latin1));
 }
 
 SongValues ValuesOf(const clsMP3ID3v2& tag, CharsetConverter& latin1) {
@@ -38,8 +48,9 @@ SongValues ValuesOf(const clsMP3ID3v2& tag, CharsetConverter& latin1) {
 }
 
 SongValues ValuesOf(const clsMP3ID3v1& tag, CharsetConverter& latin1) {
-  std::optional<Id3v1Fields> fields = ParseId3v1Tag(
-      tag.TagData(), [&](std::string_view bytes) { return Trim(DecodeLatin1Text(bytes, latin1)); });
+  std::optional<Id3v1Fields> fields = ParseId3v1Tag(tag.TagData(), [&](std::string_view bytes) {
+    return OneLine(DecodeLatin1Text(bytes, latin1));
+  });
   if (!fields) return {};
   return {fields->title, fields->artist, fields->album, fields->year,
           Trim(clsMP3ID3v1::GenreName(tag.Genre()))};
