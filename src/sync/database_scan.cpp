@@ -104,13 +104,7 @@ void RebuildDatabase(SyncSession& session, const DatabaseRecord& db, const std::
     }
     window.DoEvents();
   }
-  // A move back that fails leaves the live files whole and the work copies for the next
-  // run; it is logged, and the scan goes on.
-  Status moved = rebuild.Finish();
-  if (!moved.ok()) {
-    LogError(context.env, "ScanDatabases", context.AppVersion, "modMarlwick", moved.message(),
-             kErrorLogName);
-  }
+  ReportMoveBack(context, "ScanDatabases", db_name, rebuild.Finish());
 }
 
 void EmptyDatabase(SyncSession& session, const DatabaseRecord& db, const std::string& directory) {

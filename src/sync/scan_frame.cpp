@@ -3,7 +3,9 @@
 #include <string>
 
 #include "board/database_walk.h"
+#include "common/run_log.h"
 #include "common/trap.h"
+#include "sync/database_scan.h"
 #include "sync/window_figures.h"
 
 namespace marlwick {
@@ -23,6 +25,16 @@ void RunScan(SyncSession& session, const ScanFrame& frame,
     hooks.after_group = hooks.after_database;
     WalkDatabases(context, hooks);
   });
+}
+
+void ReportMoveBack(RunContext& context, const char* procedure, const std::string& db_name,
+                    const Status& moved) {
+  if (moved.sharing_violation()) {
+    MarlwickLog(context, "ERROR", db_name, kLockedDatabaseText, false);
+  } else if (!moved.ok()) {
+    LogError(context.env, procedure, context.AppVersion, "modMarlwick", moved.message(),
+             kErrorLogName);
+  }
 }
 
 }  // namespace marlwick
