@@ -136,12 +136,17 @@ TEST_F(SynchronisationTest, SecondRunChangesNothing) {
   EXPECT_EQ(ReadBytes(Data("STATKELB.DAT")).substr(52, 8), std::string("\3\0\0\0\3\0\0\0", 8));
 }
 
-TEST_F(SynchronisationTest, LockedDatabaseIsSkippedByBothScans) {
+// Opens a file as the board's programs do, shared, for as long as the result lives.
+std::unique_ptr<File> HoldAsTheBoard(const std::string& path) {
   std::unique_ptr<File> holder;
-  ASSERT_TRUE(Env::Default()
-                  .OpenFile(FileDb("UPLOADS.DAT"), Access::kRead, Share::kDenyNone,
-                            Disposition::kOpenExisting, &holder)
-                  .ok());
+  Env::Default().OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
+                          &holder);
+  return holder;
+}
+
+TEST_F(SynchronisationTest, LockedDatabaseIsSkippedByBothScans) {
+  std::unique_ptr<File> holder = HoldAsTheBoard(FileDb("UPLOADS.DAT"));
+  ASSERT_TRUE(holder);
   std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
   EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
@@ -155,11 +160,8 @@ TEST_F(SynchronisationTest, LockedDatabaseIsSkippedByBothScans) {
 // The store is not probed: the move back finds the board holding it and replaces neither
 // file of the pair.
 TEST_F(SynchronisationTest, HeldStoreKeepsThePairAndCountsAsLocked) {
-  std::unique_ptr<File> holder;
-  ASSERT_TRUE(Env::Default()
-                  .OpenFile(FileDb("UPLOADS.BIN"), Access::kRead, Share::kDenyNone,
-                            Disposition::kOpenExisting, &holder)
-                  .ok());
+  std::unique_ptr<File> holder = HoldAsTheBoard(FileDb("UPLOADS.BIN"));
+  ASSERT_TRUE(holder);
   std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
   std::string store = ReadBytes(FileDb("UPLOADS.BIN"));
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
