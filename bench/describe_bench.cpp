@@ -1,15 +1,19 @@
 // Description lookup: memory on a 1 GB file (an archive whose description file name sits at
-// its very end, and an MP3 without tags), and the time an archiver that fails costs.
+// its very end, and an MP3 without tags), the time an archiver that fails costs, memory on a
+// 100 MB FILES.BBS, and the time of a repeated replacement against the length of its text.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "common/text.h"
 #include "describe/archive_description.h"
+#include "describe/files_bbs.h"
 #include "support/counting_pump.h"
 #include "support/temp_dir.h"
 
@@ -108,6 +112,39 @@ void BM_FailingExtractor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FailingExtractor)->Unit(benchmark::kMillisecond);
+
+// Every line names another file, so that nothing read is dropped as a repeat.
+void BM_HugeFilesBbs(benchmark::State& state) {
+  DescribeBoard board("true %1 %2 %3");
+  std::filesystem::create_directories(board.Path("files"));
+  {
+    std::ofstream out(board.Path("files/FILES.BBS"), std::ios::binary);
+    for (int i = 0; out.tellp() < 100 * 1000 * 1000; ++i) {
+      out << "F" << i << ".ZIP A file described at some length, as boards do\r\n";
+    }
+  }
+  double before = PeakResidentMegabytes();
+  Env& env = Env::Default();
+  CountingPump pump;
+  RunContext context(env, pump);
+  for (auto _ : state) {
+    marlwick::FilesBbsList list;
+    list.ReadFilesBBS(context, board.Path("files"));
+    benchmark::DoNotOptimize(list.LineCount());
+  }
+  ReportMemory(state, before);
+}
+BENCHMARK(BM_HugeFilesBbs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Each replacement completes the next occurrence to its left: one pass per replacement
+// would be quadratic.
+void BM_ReplaceTextRepeat(benchmark::State& state) {
+  std::string text(static_cast<size_t>(state.range(0)), 'a');
+  text += 'b';
+  for (auto _ : state) benchmark::DoNotOptimize(marlwick::ReplaceText(text, "ab", "b", 0, true));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReplaceTextRepeat)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity();
 
 }  // namespace
 

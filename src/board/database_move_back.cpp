@@ -22,7 +22,7 @@ struct Replacement {
 };
 
 // The store goes first: when a directory scan only appended, a new store beside the old
-// record file is still a consistent pair.
+// record file is still a consistent pair, should a run end between the two renames.
 std::vector<Replacement> Replacements(const FileDatabase& database) {
   return {{database.work_store(), database.live_store(), database.name() + ".BIN"},
           {database.work_records(), database.live_records(), database.name() + ".DAT"}};
@@ -53,28 +53,26 @@ bool SameContent(Env& env, const std::string& a, const std::string& b) {
 
 Status FileDatabase::MoveBack() {
   std::string marker_content;
-  std::vector<Replacement> pending;
+  std::vector<FileReplacement> pending;
   for (const Replacement& replacement : Replacements(*this)) {
     if (SameContent(env_, replacement.work, replacement.live)) {
       DeleteFileIfExists(env_, replacement.work);
     } else {
-      pending.push_back(replacement);
+      pending.push_back({replacement.work, replacement.live});
       marker_content += replacement.file_name + kCrLf;
     }
   }
   if (pending.empty()) return Status::OK();
   Status written = WriteMoveMarker(marker_content + kMarkerEnd + kCrLf);
   if (!written.ok()) return written;
-  for (size_t i = 0; i < pending.size(); ++i) {
-    Status replaced = env_.ReplaceFile(pending[i].work, pending[i].live);
-    if (!replaced.ok()) {
-      // Before the first replacement the live pair is untouched: nothing is left to finish.
-      if (i == 0) DeleteFileIfExists(env_, move_marker_);
-      return replaced;
-    }
-  }
-  DeleteFileIfExists(env_, move_marker_);
-  return Status::OK();
+  Status replaced = env_.ReplaceFiles(pending);
+  // A failed swap leaves the live pair as it was, unless a live file could not be put back:
+  // that one already holds its new content, and the marker stays for the next run to finish.
+  bool torn = !replaced.ok() && std::any_of(pending.begin(), pending.end(), [&](const auto& r) {
+    return SameContent(env_, r.source, r.target);
+  });
+  if (!torn) DeleteFileIfExists(env_, move_marker_);
+  return replaced;
 }
 
 bool FileDatabase::FinishPendingMoveBack() {
@@ -86,12 +84,15 @@ bool FileDatabase::FinishPendingMoveBack() {
   bool complete = lines.size() >= 2 && lines[lines.size() - 2] == kMarkerEnd;
   // An incomplete marker was being written when the run ended: no live file was touched yet.
   if (complete) {
+    std::vector<FileReplacement> remaining;
     for (const Replacement& replacement : Replacements(*this)) {
       bool named = std::find(lines.begin(), lines.end(), replacement.file_name) != lines.end();
       // A named work copy that is gone was put in place before the run ended.
-      if (!named || !FileExists(env_, replacement.work)) continue;
-      if (!env_.ReplaceFile(replacement.work, replacement.live).ok()) return false;
+      if (named && FileExists(env_, replacement.work)) {
+        remaining.push_back({replacement.work, replacement.live});
+      }
     }
+    if (!remaining.empty() && !env_.ReplaceFiles(remaining).ok()) return false;
   }
   return DeleteFileIfExists(env_, move_marker_);
 }

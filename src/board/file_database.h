@@ -12,11 +12,12 @@ namespace marlwick {
 // NAME.BIN in FileDbPath with the network marker NAME.NET, and in TempPath the work copies
 // the scans build and the move-back marker NAME.MOV.
 //
-// Moving back replaces the live pair together. The work copies are complete and flushed
-// before NAME.MOV is written; NAME.MOV names the live files still to be replaced and stays
-// until the last one is. A run that ends in between leaves NAME.MOV and the work copies it
-// names, and the next scan of the database completes the replacement before anything else,
-// so a record file never stays paired with a store it does not point into.
+// Moving back replaces the live pair together, in one swap of the layer: both live files
+// are locked before either is replaced, and the two replacements follow each other at the
+// end. NAME.MOV names the live files still to be replaced and is written before the swap; a
+// run killed inside the swap leaves it with the work copies it names, and the next scan of
+// the database completes the pair before anything else, so a record file never stays paired
+// with a store it does not point into.
 class FileDatabase {
  public:
   // `name` is DatabaseRecord.Name as stored; the files are named by it trimmed and upper-cased.
@@ -48,10 +49,11 @@ class FileDatabase {
 
   // Called once the work copies are closed. A work copy equal byte for byte to its live file
   // is deleted and the live file left alone, so that changes the board made meanwhile
-  // survive; the others replace their live files safely (never half written, mode kept, not
-  // while another program holds the file). A failure leaves the work copies in TempPath; when
-  // it strikes after the first live file was replaced, the next scan's probe completes the
-  // pair.
+  // survive; the others replace their live files together (never half written, mode kept).
+  // While another program holds either live file nothing is replaced and the result is a
+  // sharing violation: the database counts as locked. A failure leaves the work copies in
+  // TempPath and the live pair as it was; should the layer fail to put back a live file it
+  // had already replaced, the next scan's probe completes the pair.
   Status MoveBack();
 
  private:

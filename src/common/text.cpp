@@ -68,8 +68,6 @@ std::string PadString(std::string_view source, int32_t width, std::string_view p
 
 namespace {
 
-constexpr int kMaxRepeatPasses = 10000;
-
 std::string ReplaceOnce(std::string_view source, std::string_view find,
                         std::string_view replacement, int32_t count) {
   std::string out;
@@ -87,20 +85,43 @@ std::string ReplaceOnce(std::string_view source, std::string_view find,
   return out;
 }
 
+// Replaces every occurrence of a `find` longer than `replacement` until none is left, in one
+// walk: each replacement is read again as if it stood in the source, so an occurrence that it
+// completes with the text before or after it is found at once. Every replacement shortens
+// the text, so the walk reads at most the source and the replacements it made.
+std::string ReplaceUntilGone(std::string_view source, std::string_view find,
+                             std::string_view replacement) {
+  std::string out;
+  out.reserve(source.size());
+  std::string pending;  // replacement text still to be read, last character first
+  size_t next = 0;
+  while (next < source.size() || !pending.empty()) {
+    if (pending.empty()) {
+      out.push_back(source[next++]);
+    } else {
+      out.push_back(pending.back());
+      pending.pop_back();
+    }
+    if (out.ends_with(find)) {
+      out.resize(out.size() - find.size());
+      pending.append(replacement.rbegin(), replacement.rend());
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string ReplaceText(std::string_view source, std::string_view find,
                         std::string_view replacement, int32_t count, bool repeat) {
   if (find.empty() || replacement == find) return std::string(source);
-  if (!repeat) return ReplaceOnce(source, find, replacement, count);
-  std::string result = ReplaceOnce(source, find, replacement, 0);
-  // A replacement that contains `find` would never be done with; neither would some that
-  // rebuild it across their borders. Such calls stop after a bounded number of passes.
-  if (replacement.find(find) != std::string_view::npos) return result;
-  for (int pass = 0; pass < kMaxRepeatPasses && result.find(find) != std::string::npos; ++pass) {
-    result = ReplaceOnce(result, find, replacement, 0);
+  // A replacement at least as long as `find` never shortens the text: passes repeated until
+  // no occurrence is left could grow it without end, or take one pass per character. Such a
+  // repeat makes one pass.
+  if (repeat && replacement.size() < find.size()) {
+    return ReplaceUntilGone(source, find, replacement);
   }
-  return result;
+  return ReplaceOnce(source, find, replacement, repeat ? 0 : count);
 }
 
 std::string WordWrap(std::string_view source, int32_t width, bool skip_codes,

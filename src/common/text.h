@@ -32,8 +32,10 @@ std::string PadString(std::string_view source, int32_t width, std::string_view p
                       std::string_view mode);
 
 // Replaces the first `count` (below 1: all) non-overlapping occurrences of `find`, left to
-// right. With `repeat`, replaces all occurrences again until none is left; when the
-// replacement itself contains `find` that would never end, so one pass is made.
+// right. With `repeat` (`count` ignored), a replacement shorter than `find` is applied until
+// no occurrence is left, in time linear in the source; where occurrences of `find` can
+// overlap, the leftmost is always replaced first. A replacement at least as long as `find`
+// could grow the text without end, so that repeat makes one pass.
 std::string ReplaceText(std::string_view source, std::string_view find,
                         std::string_view replacement, int32_t count = 0, bool repeat = false);
 

@@ -139,20 +139,22 @@ std::string ArchiveDescriber::ReadDescriptionFile(const std::string& path) {
   std::string bytes;
   ThrowIfFailed(file->ReadAt(0, kMaxDescriptionFileBytes, &bytes));
   ThrowIfFailed(file->Close());
-  size_t end_mark = bytes.find(kCtrlZ);
-  if (end_mark != std::string::npos) bytes.resize(end_mark);
+  return DescriptionFileText(bytes);
+}
 
+std::string DescriptionFileText(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find(kCtrlZ));
   // Lines end at CR or CR LF; a line feed alone stays in its line.
   std::string text;
   int lines = 0;
   size_t start = 0;
   while (start < bytes.size() && lines < kMaxDescriptionLines) {
     size_t cr = bytes.find('\r', start);
-    size_t end = cr == std::string::npos ? bytes.size() : cr;
+    size_t end = cr == std::string_view::npos ? bytes.size() : cr;
     text.append(bytes, start, end - start).append(kCrLf);
     ++lines;
     start = end + 1;
-    if (cr != std::string::npos && start < bytes.size() && bytes[start] == '\n') ++start;
+    if (cr != std::string_view::npos && start < bytes.size() && bytes[start] == '\n') ++start;
   }
   return text;
 }

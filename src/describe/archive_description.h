@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/run_context.h"
 #include "platform/env.h"
@@ -47,6 +48,11 @@ class ArchiveDescriber {
   RunContext& context_;
   std::unique_ptr<RunningBatch> last_batch_;
 };
+
+// The description an extracted description file gives: the text before its first Ctrl-Z,
+// its first twelve lines (ending at CR or CR LF; a line feed alone stays in its line), each
+// followed by CR LF.
+std::string DescriptionFileText(std::string_view bytes);
 
 // Replaces the placeholders "%1", "%2" and "%3" of a command line in one pass from left to
 // right, each value quoted for the command interpreter; a value that holds "%2" is not

@@ -1,6 +1,7 @@
 #include "describe/files_bbs.h"
 
-#include <vector>
+#include <memory>
+#include <string_view>
 
 #include "common/board_paths.h"
 #include "common/file_helpers.h"
@@ -9,10 +10,19 @@
 #include "platform/text_encoding.h"
 
 namespace marlwick {
+namespace {
+
+constexpr size_t kReadChunk = 64 * 1024;
+// What a kept entry costs in memory beside its name and description: its node in the table
+// and its share of the buckets.
+constexpr size_t kEntryCost = 96;
+
+}  // namespace
 
 void FilesBbsList::ClearFilesBbsList() {
   descriptions_.clear();
   line_count_ = 0;
+  kept_bytes_ = 0;
 }
 
 void FilesBbsList::ReadFilesBBS(RunContext& context, const std::string& directory) {
@@ -20,16 +30,69 @@ void FilesBbsList::ReadFilesBBS(RunContext& context, const std::string& director
   TrapAndLog(context, "ReadFilesBBS", "modMarlwick", [&] {
     std::string path = BoardFilePath(directory, "FILES.BBS");
     if (!FileExists(context.env, path) || !DirExists(context.env, Trim(directory))) return;
-    std::vector<std::string> lines;
-    SplitString(kCrLf, NormalizeNewLines(ReadFileText(context.env, path)), lines);
-    std::vector<std::string> parts;
-    for (const std::string& line : lines) {
-      SplitString(" ", line, parts, 2, 2);
-      descriptions_.emplace(UpperCase(Trim(parts[0])), Trim(parts[1]));  // first line wins
+    Load load = ReadLines(context.env, path);
+    if (load == Load::kUnreadable) {
+      // As an unreadable file reads as an empty text: one empty line.
+      ClearFilesBbsList();
+      line_count_ = 1;
+    } else if (load == Load::kCut) {
+      LogError(context.env, "ReadFilesBBS", context.AppVersion, "modMarlwick",
+               path + " holds more descriptions than the " +
+                   std::to_string(kFilesBbsMemoryLimit >> 20) + " MB kept for them; line " +
+                   std::to_string(line_count_ + 1) + " and those after it are not read",
+               kErrorLogName);
     }
-    line_count_ = lines.size();
   });
   if (line_count_ == 0) descriptions_.clear();  // a failed load leaves the list empty
+}
+
+FilesBbsList::Load FilesBbsList::ReadLines(Env& env, const std::string& path) {
+  std::unique_ptr<File> file;
+  if (!env.OpenFile(path, Access::kRead, Share::kDenyReadWrite, Disposition::kOpenExisting, &file)
+           .ok()) {
+    return Load::kUnreadable;
+  }
+  // CR LF, CR and LF each end a line; a CR at the end of one chunk may pair with a LF at the
+  // start of the next.
+  std::string line;
+  bool after_cr = false;
+  std::string chunk;
+  for (uint64_t offset = 0;; offset += chunk.size()) {
+    if (!file->ReadAt(offset, kReadChunk, &chunk).ok()) return Load::kUnreadable;
+    if (chunk.empty()) break;
+    size_t start = 0;
+    if (after_cr && chunk[0] == '\n') start = 1;
+    after_cr = false;
+    while (start < chunk.size()) {
+      size_t end = chunk.find_first_of("\r\n", start);
+      line.append(chunk, start, end == std::string::npos ? std::string::npos : end - start);
+      if (kept_bytes_ + line.size() > kFilesBbsMemoryLimit) return Load::kCut;
+      if (end == std::string::npos) break;
+      if (!Keep(line)) return Load::kCut;
+      line.clear();
+      start = end + 1;
+      if (chunk[end] == '\r') {
+        if (start == chunk.size()) after_cr = true;
+        if (start < chunk.size() && chunk[start] == '\n') ++start;
+      }
+    }
+  }
+  // The text after the last line end is a line, even when empty.
+  return Keep(line) ? Load::kWhole : Load::kCut;
+}
+
+bool FilesBbsList::Keep(std::string_view line) {
+  size_t space = line.find(' ');
+  std::string name = UpperCase(Trim(line.substr(0, space)));
+  if (!descriptions_.contains(name)) {  // the first line of a name wins
+    std::string description = space == std::string_view::npos ? "" : Trim(line.substr(space + 1));
+    size_t cost = kEntryCost + name.size() + description.size();
+    if (kept_bytes_ + cost > kFilesBbsMemoryLimit) return false;
+    kept_bytes_ += cost;
+    descriptions_.emplace(std::move(name), std::move(description));
+  }
+  ++line_count_;
+  return true;
 }
 
 std::string FilesBbsList::GetFilesBBSDescription(RunContext& context,

@@ -79,6 +79,12 @@ class File {
   virtual Status Close() = 0;
 };
 
+// One file of Env::ReplaceFiles: `source` is to take the place of `target`.
+struct FileReplacement {
+  std::string source;
+  std::string target;
+};
+
 // A batch file started by Env::StartBatch, running detached from this program.
 class RunningBatch {
  public:
@@ -133,6 +139,11 @@ class Env {
   // is either entirely old or entirely new, then removes the source. Fails, leaving both
   // as they were, while another program holds the target.
   virtual Status ReplaceFile(const std::string& source, const std::string& target) = 0;
+  // As ReplaceFile for files that belong together, all or none: fails, leaving every target
+  // as it was, while another program holds any of them. The targets change in one burst at
+  // the very end; a run killed inside that burst leaves some targets new and the others
+  // old, so a caller that must keep the files together records its intent beforehand.
+  virtual Status ReplaceFiles(const std::vector<FileReplacement>& replacements) = 0;
   virtual Status CreateDirectory(const std::string& path) = 0;
 
   // Starts a batch file (lines ending in CR LF) through the command interpreter, hidden and
@@ -203,6 +214,9 @@ class EnvWrapper : public Env {
   Status DeleteFile(const std::string& path) override { return target_.DeleteFile(path); }
   Status ReplaceFile(const std::string& source, const std::string& target) override {
     return target_.ReplaceFile(source, target);
+  }
+  Status ReplaceFiles(const std::vector<FileReplacement>& replacements) override {
+    return target_.ReplaceFiles(replacements);
   }
   Status CreateDirectory(const std::string& path) override { return target_.CreateDirectory(path); }
   Status StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) override {

@@ -115,13 +115,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
     FileRecord record = rebuild.ReadRecord(number);
     rebuild.Keep(record, rebuild.ReadDescription(record));
   }
-  // A move back that fails leaves the live files whole and the work copies for the next
-  // run; it is logged, and the scan goes on.
-  Status moved = rebuild.Finish();
-  if (!moved.ok()) {
-    LogError(context.env, "ScanDatabases", context.AppVersion, "modMarlwick", moved.message(),
-             kErrorLogName);
-  }
+  ReportMoveBack(context, "ScanDatabases", db_name, rebuild.Finish());
 }
 
 void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::string& directory) {

@@ -135,13 +135,7 @@ void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
     additions.Consider(Trim(entry.name), entry.short_name);
     context.events.DoEvents();
   }
-  // A move back that fails leaves the live files whole and the work copies for the next
-  // run; it is logged, and the scan goes on.
-  Status moved = additions.Finish();
-  if (!moved.ok()) {
-    LogError(context.env, "ScanDirectories", context.AppVersion, "modMarlwick", moved.message(),
-             kErrorLogName);
-  }
+  ReportMoveBack(context, "ScanDirectories", db_name, additions.Finish());
 }
 
 }  // namespace

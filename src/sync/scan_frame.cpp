@@ -1,7 +1,9 @@
 #include "sync/scan_frame.h"
 
 #include "board/database_walk.h"
+#include "common/run_log.h"
 #include "common/trap.h"
+#include "sync/database_scan.h"
 #include "sync/progress_figure.h"
 
 namespace marlwick {
@@ -25,6 +27,16 @@ void RunScan(RunSession& session, const ScanFrame& frame,
     hooks.after_group = hooks.after_database;
     WalkDatabases(context, hooks);
   });
+}
+
+void ReportMoveBack(RunContext& context, const char* procedure, const std::string& db_name,
+                    const Status& moved) {
+  if (moved.sharing_violation()) {
+    MarlwickLog(context, "ERROR", db_name, kLockedDatabaseText, false);
+  } else if (!moved.ok()) {
+    LogError(context.env, procedure, context.AppVersion, "modMarlwick", moved.message(),
+             kErrorLogName);
+  }
 }
 
 }  // namespace marlwick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "board/database_config_records.h"
 #include "sync/run_session.h"
@@ -19,5 +20,11 @@ struct ScanFrame {
 // is logged under the scan's name and ends the scan; the caller goes on.
 void RunScan(RunSession& session, const ScanFrame& frame,
              const std::function<void(DatabaseRecord& database)>& scan);
+
+// Reports a database's move back: refused because the board holds a live file, the database
+// was locked (its run-log line); any other failure goes to the error log under `procedure`.
+// Either way the live pair is whole and the scan goes on.
+void ReportMoveBack(RunContext& context, const char* procedure, const std::string& db_name,
+                    const Status& moved);
 
 }  // namespace marlwick

@@ -318,8 +318,8 @@ class MoveBackTest : public FileDatabaseTest {
   std::string old_store;
 };
 
-TEST_F(MoveBackTest, FailureBeforeTheFirstReplacementLeavesTheOldPair) {
-  env.Fail(Op::kReplaceFile, "GAMES.BIN", FaultEnv::Denied());
+TEST_F(MoveBackTest, FailedSwapLeavesTheOldPair) {
+  env.Fail(Op::kReplaceFiles, "GAMES.BIN", FaultEnv::Denied());
   EXPECT_FALSE(DropFirst().ok());
   ExpectOldPair();
   EXPECT_FALSE(Exists(Work(".MOV")));
@@ -328,9 +328,11 @@ TEST_F(MoveBackTest, FailureBeforeTheFirstReplacementLeavesTheOldPair) {
   ExpectOldPair();
 }
 
-TEST_F(MoveBackTest, FailureBetweenTheReplacementsIsCompletedByTheNextProbe) {
-  env.Fail(Op::kReplaceFile, "GAMES.DAT", FaultEnv::Denied());
+TEST_F(MoveBackTest, TornSwapIsCompletedByTheNextProbe) {
+  env.Fail(Op::kReplaceFiles, "GAMES.DAT", FaultEnv::Denied());
+  env.TearFailedSwaps(true);
   EXPECT_FALSE(DropFirst().ok());
+  EXPECT_EQ(ReadBytes(Live(".BIN")), "bb\r\n");
   EXPECT_TRUE(Exists(Work(".MOV")));
   // While the record file cannot be replaced, the database stays out of every scan.
   EXPECT_FALSE(database.ReadyForScan());

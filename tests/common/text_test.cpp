@@ -57,6 +57,26 @@ TEST(ReplaceTextTest, Cases) {
   EXPECT_EQ(ReplaceText("ab", "a", "aa", 0, true), "aab");  // would never end: one pass
 }
 
+// What the repeated passes give wherever they end, without one pass per replacement made.
+TEST(ReplaceTextTest, RepeatReplacesUntilNoneIsLeft) {
+  struct Case {
+    const char* source;
+    const char* find;
+    const char* replacement;
+    const char* result;
+  } cases[] = {
+      {"a     b  c", "  ", " ", "a b c"},
+      {"xaaaab", "ab", "b", "xb"},     // each replacement completes the next to its left
+      {"[[[]]]x", "[]", "", "x"},      // and across both sides
+      {"aXbXc", "X", "", "abc"},       // count ignored
+      {"aab", "ab", "bbaa", "abbaa"},  // the passes would grow it each time: one pass
+      {"abab", "ab", "ba", "baba"},    // never shortens: one pass
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReplaceText(c.source, c.find, c.replacement, 1, true), c.result) << c.source;
+  }
+}
+
 TEST(NormalizeNewLinesTest, EveryConventionBecomesCrLf) {
   EXPECT_EQ(NormalizeNewLines("a\r\nb\rc\nd"), "a\r\nb\r\nc\r\nd");
   EXPECT_EQ(NormalizeNewLines("a\n\rb"), "a\r\n\r\nb");

@@ -93,5 +93,36 @@ TEST_F(FilesBbsTest, OddContentDoesNoHarm) {
   EXPECT_EQ(ReadBytes(dir_.Sub("BRDERROR.LOG")), "");
 }
 
+TEST_F(FilesBbsTest, ALineEndSplitAcrossTwoReadsCountsOnce) {
+  std::string first = "A.ZIP " + std::string(64 * 1024 - 7, 'x') + "\r";  // CR ends the first read
+  WriteBytes(dir_.Sub("files/FILES.BBS"), first + "\nB.ZIP second\n\rC.ZIP third");
+  list_.ReadFilesBBS(context_, dir_.Sub("files"));
+  EXPECT_EQ(Lookup("A.ZIP"), std::string(64 * 1024 - 7, 'x'));
+  EXPECT_EQ(Lookup("B.ZIP"), "second");
+  EXPECT_EQ(Lookup("C.ZIP"), "third");
+  EXPECT_EQ(list_.LineCount(), 4u);  // LF CR is two line ends
+}
+
+// Memory stays bounded whatever the file holds: the entries before the limit still answer,
+// the rest are not read, and one line says so.
+TEST_F(FilesBbsTest, FilePassingTheMemoryLimitKeepsItsFirstEntries) {
+  std::string many_entries;
+  for (int i = 0; many_entries.size() <= kFilesBbsMemoryLimit; ++i) {
+    many_entries += "F" + std::to_string(i) + ".ZIP " + std::string(60, 'd') + "\r\n";
+  }
+  for (const std::string& rest :
+       {std::string(kFilesBbsMemoryLimit + 1, 'x') + "\r\nLAST.ZIP last\r\n",
+        many_entries + "LAST.ZIP last\r\n"}) {
+    WriteBytes(dir_.Sub("files/FILES.BBS"), "FIRST.ZIP first\r\n" + rest);
+    WriteBytes(dir_.Sub("BRDERROR.LOG"), "");
+    list_.ReadFilesBBS(context_, dir_.Sub("files"));
+    EXPECT_EQ(Lookup("FIRST.ZIP"), "first");
+    EXPECT_EQ(Lookup("LAST.ZIP"), "");
+    std::string log = ReadBytes(dir_.Sub("BRDERROR.LOG"));
+    EXPECT_NE(log.find("ReadFilesBBS - "), std::string::npos) << log;
+    EXPECT_EQ(log.find("\r\n"), log.size() - 2);  // one line
+  }
+}
+
 }  // namespace
 }  // namespace marlwick

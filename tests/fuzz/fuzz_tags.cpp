@@ -3,26 +3,17 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "common/run_context.h"
 #include "describe/mp3_description.h"
+#include "fuzz_context.h"
 #include "id3/id3v1.h"
 #include "id3/id3v2.h"
 #include "platform/env.h"
 
 namespace {
-
-class NoWindow : public marlwick::WindowPort {
- public:
-  bool OptionChecked(marlwick::OptionBox) const override { return true; }
-  std::string LabelText(marlwick::Label) const override { return ""; }
-  void SetLabelText(marlwick::Label, const std::string&) override {}
-  marlwick::FileListPort& Files() override { std::abort(); }
-  void DoEvents() override {}
-};
 
 std::string ScratchFile() {
   static const std::string path = "/tmp/marlwick-fuzz-" + std::to_string(getpid()) + ".mp3";
@@ -49,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     v1.SetMP3File(path);
   } catch (const TagError&) {
   }
-  NoWindow window;
-  marlwick::RunContext context(env, window);
+  marlwick::fuzzing::NoEvents events;
+  marlwick::RunContext context(env, events);
+  context.options = marlwick::fuzzing::EveryOption();
   marlwick::GetID3Info(context, path);
   return 0;
 }

@@ -136,12 +136,17 @@ TEST_F(SynchronisationTest, SecondRunChangesNothing) {
   EXPECT_EQ(ReadBytes(Data("STATKELB.DAT")).substr(52, 8), std::string("\3\0\0\0\3\0\0\0", 8));
 }
 
-TEST_F(SynchronisationTest, LockedDatabaseIsSkippedByBothScans) {
+// Opens a file as the board's programs do, shared, for as long as the result lives.
+std::unique_ptr<File> HoldAsTheBoard(const std::string& path) {
   std::unique_ptr<File> holder;
-  ASSERT_TRUE(Env::Default()
-                  .OpenFile(FileDb("UPLOADS.DAT"), Access::kRead, Share::kDenyNone,
-                            Disposition::kOpenExisting, &holder)
-                  .ok());
+  Env::Default().OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
+                          &holder);
+  return holder;
+}
+
+TEST_F(SynchronisationTest, LockedDatabaseIsSkippedByBothScans) {
+  std::unique_ptr<File> holder = HoldAsTheBoard(FileDb("UPLOADS.DAT"));
+  ASSERT_TRUE(holder);
   std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
   EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
@@ -152,10 +157,28 @@ TEST_F(SynchronisationTest, LockedDatabaseIsSkippedByBothScans) {
   EXPECT_NE(log.find("HATCH.TXT"), std::string::npos);  // the other databases go on
 }
 
+// The store is not probed: the move back finds the board holding it and replaces neither
+// file of the pair.
+TEST_F(SynchronisationTest, HeldStoreKeepsThePairAndCountsAsLocked) {
+  std::unique_ptr<File> holder = HoldAsTheBoard(FileDb("UPLOADS.BIN"));
+  ASSERT_TRUE(holder);
+  std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
+  std::string store = ReadBytes(FileDb("UPLOADS.BIN"));
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
+  EXPECT_EQ(ReadBytes(FileDb("UPLOADS.BIN")), store);
+  std::string log = RunLogEntries();
+  std::string locked = "Removed:  ERROR         UPLOADS  - Database file was locked...\r\n";
+  size_t first = log.find(locked);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(log.find(locked, first + 1), std::string::npos);  // by both scans
+  EXPECT_FALSE(Exists(Home("BRDERROR.LOG")));
+}
+
 TEST_F(SynchronisationTest, FailedMoveBackIsLoggedAndTheRunGoesOn) {
   std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
   std::string store = ReadBytes(FileDb("UPLOADS.BIN"));
-  env_.Fail(Op::kReplaceFile, "UPLOADS", FaultEnv::Denied());
+  env_.Fail(Op::kReplaceFiles, "UPLOADS", FaultEnv::Denied());
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
   EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
   EXPECT_EQ(ReadBytes(FileDb("UPLOADS.BIN")), store);

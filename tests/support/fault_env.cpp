@@ -138,6 +138,18 @@ Status FaultEnv::ReplaceFile(const std::string& source, const std::string& targe
   return EnvWrapper::ReplaceFile(source, target);
 }
 
+Status FaultEnv::ReplaceFiles(const std::vector<FileReplacement>& replacements) {
+  std::string paths;
+  for (const FileReplacement& r : replacements) paths += r.source + "|" + r.target + "|";
+  if (auto e = Check(Op::kReplaceFiles, paths)) {
+    if (tear_failed_swaps_ && !replacements.empty()) {
+      EnvWrapper::CopyFile(replacements[0].source, replacements[0].target);
+    }
+    return *e;
+  }
+  return EnvWrapper::ReplaceFiles(replacements);
+}
+
 Status FaultEnv::CreateDirectory(const std::string& path) {
   if (auto e = Check(Op::kCreateDirectory, path)) return *e;
   return EnvWrapper::CreateDirectory(path);

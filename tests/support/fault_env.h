@@ -20,6 +20,7 @@ enum class Op {
   kCopyFile,
   kDeleteFile,
   kReplaceFile,
+  kReplaceFiles,  // matched against every source and target, joined by "|"
   kCreateDirectory,
   kCreateUniqueTempFile,
   kStartBatch,
@@ -44,6 +45,10 @@ class FaultEnv : public EnvWrapper {
   // matching calls pass, then `times` calls fail (-1: every one) with `error`.
   void Fail(Op op, const std::string& path_part, Status error, int skip = 0, int times = -1);
   void ClearFailures() { rules_.clear(); }
+  // A failed ReplaceFiles first gives its first target the new content (keeping the
+  // sources), as a swap leaves it that could not put that target back after a later rename
+  // failed: the targets are torn.
+  void TearFailedSwaps(bool tear) { tear_failed_swaps_ = tear; }
   // Permission denied, as the system reports it.
   static Status Denied();
 
@@ -69,6 +74,7 @@ class FaultEnv : public EnvWrapper {
   Status CopyFile(const std::string& source, const std::string& target) override;
   Status DeleteFile(const std::string& path) override;
   Status ReplaceFile(const std::string& source, const std::string& target) override;
+  Status ReplaceFiles(const std::vector<FileReplacement>& replacements) override;
   Status CreateDirectory(const std::string& path) override;
   Status CreateUniqueTempFile(const std::string& directory, const std::string& prefix,
                               std::string* path) override;
@@ -92,6 +98,7 @@ class FaultEnv : public EnvWrapper {
     int times;
   };
   std::vector<Rule> rules_;
+  bool tear_failed_swaps_ = false;
   std::optional<LocalTime> now_;
   std::string executable_;
   int stop_signal_ = 0;

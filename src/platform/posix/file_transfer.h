@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/posix/unique_fd.h"
 #include "platform/status.h"
 
 namespace marlwick::posix {
@@ -17,10 +18,13 @@ Status CopyNativeFile(const std::string& from, const std::string& to, const std:
 // Removes a file; a symbolic link is removed itself, whatever it points to.
 Status DeleteNativeFile(const std::string& native, const std::string& path);
 
-// Writes the source's content beside the target under a hidden name, flushes it, gives it the
-// target's mode (and owner where permitted), locks the live target without waiting and
-// renames over it; then removes the source. At every moment the target is whole, old or new.
-Status ReplaceNativeFile(const std::string& from, const std::string& to, const std::string& source,
-                         const std::string& target);
+// Opens the source of a copy read-only under a shared lock, refusing one that another
+// program holds exclusively and one that is the target itself (copying a file onto itself
+// would empty it, moving it would delete it).
+Status OpenDistinctSource(const std::string& from, const std::string& to, const std::string& source,
+                          const std::string& target, UniqueFd* in);
+
+// Copies the rest of `from` to `to`.
+Status CopyDescriptor(int from, int to, const std::string& source, const std::string& target);
 
 }  // namespace marlwick::posix

@@ -7,11 +7,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "platform/env.h"
 #include "platform/path_rules.h"
 #include "platform/posix/batch_runner.h"
 #include "platform/posix/directory_index.h"
+#include "platform/posix/file_swap.h"
 #include "platform/posix/file_transfer.h"
 #include "platform/posix/instance_lock.h"
 #include "platform/posix/native_attributes.h"
@@ -170,9 +173,19 @@ class PosixEnv : public Env {
   }
 
   Status ReplaceFile(const std::string& source, const std::string& target) override {
-    std::string from, to;
-    Status s = ResolveSourceAndTarget(source, target, &from, &to);
-    return s.ok() ? posix::ReplaceNativeFile(from, to, source, target) : s;
+    return ReplaceFiles({{source, target}});
+  }
+
+  Status ReplaceFiles(const std::vector<FileReplacement>& replacements) override {
+    std::vector<posix::NativeReplacement> natives;
+    for (const FileReplacement& r : replacements) {
+      posix::NativeReplacement native{"", "", r.source, r.target};
+      Status s = ResolveSourceAndTarget(r.source, r.target, &native.from, &native.to);
+      if (!s.ok()) return s;
+      SweepOnce(posix::DirectoryOf(native.to));
+      natives.push_back(std::move(native));
+    }
+    return posix::ReplaceNativeFiles(natives);
   }
 
   Status CreateDirectory(const std::string& path) override {
@@ -262,6 +275,13 @@ class PosixEnv : public Env {
     return s.ok() ? resolver_.ResolveForCreate(target, to) : s;
   }
 
+  // What a killed run left of its swaps is removed before the first swap into a directory;
+  // later swaps of this run leave nothing behind.
+  void SweepOnce(const std::string& directory) {
+    std::lock_guard<std::mutex> lock(swept_mutex_);
+    if (swept_.insert(directory).second) posix::RemoveSwapLeftovers(directory);
+  }
+
   // The entries of a directory whose name or short name the mask admits; nullopt when the
   // directory cannot be read. A mask without wildcards is looked up in the index instead of
   // matched against every entry, so that the cost stays flat in big directories.
@@ -300,6 +320,8 @@ class PosixEnv : public Env {
 
   posix::DirectoryIndex index_;
   posix::PathResolver resolver_;
+  std::mutex swept_mutex_;
+  std::set<std::string> swept_;
 };
 
 }  // namespace
