@@ -9,7 +9,7 @@
 #include "common/trap.h"
 #include "shell/about_box.h"
 #include "shell/command_line.h"
-#include "shell/statistics_file.h"
+#include "board/statistics_file.h"
 #include "sync/change_directory.h"
 #include "sync/database_scan.h"
 #include "sync/directory_scan.h"

@@ -29,7 +29,7 @@
 #include "describe/files_bbs.h"
 #include "fuzz_context.h"
 #include "shell/command_line.h"
-#include "shell/statistics_file.h"
+#include "board/statistics_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/statistics_file.h"
+#include "board/statistics_file.h"
 
 #include <gtest/gtest.h>
 
