@@ -26,11 +26,11 @@ void DatabaseAppend::Append(FileRecord& record, std::string_view description) {
   work_->Write(record, description);
 }
 
-Status DatabaseAppend::Finish() {
+Status DatabaseAppend::Finish(const PendingHatch& hatch) {
   live_records_.reset();
   if (!work_) return Status::OK();
   work_->Close();
-  return database_.MoveBack();
+  return database_.MoveBack(hatch);
 }
 
 void DatabaseAppend::StartWorkCopies() {

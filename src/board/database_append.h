@@ -32,10 +32,10 @@ class DatabaseAppend {
   // the work NAME.BIN; DescOffset and DescLength are set to where and what was written.
   void Append(FileRecord& record, std::string_view description);
 
-  // Closes the files and, when anything was appended, moves the work copies back (see
-  // FileDatabase::MoveBack). Throws ProcedureFailure when the work copies cannot be
-  // completed; a failed move back is returned.
-  Status Finish();
+  // Closes the files and, when anything was appended, moves the work copies back and then
+  // hatches `hatch` (see FileDatabase::MoveBack). Throws ProcedureFailure when the work
+  // copies cannot be completed; a failed move back is returned.
+  Status Finish(const PendingHatch& hatch = {});
 
  private:
   void StartWorkCopies();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "board/file_database.h"  // the move back of FileDatabase lives here
+#include "common/error_log.h"
 #include "common/file_helpers.h"
 #include "common/text.h"
 
@@ -12,6 +13,8 @@ namespace {
 // The marker lists the file names still to be replaced, one per line, and ends with this
 // line: a marker without it was cut short before any live file was touched.
 constexpr char kMarkerEnd[] = "END";
+// A marker line that names the spool NAME.HAT's entries go to once the pair is in place.
+constexpr char kHatchLine[] = "HATCH ";
 constexpr size_t kMarkerLimit = 4096;
 constexpr size_t kCompareChunk = 64 * 1024;
 
@@ -49,9 +52,30 @@ bool SameContent(Env& env, const std::string& a, const std::string& b) {
   return true;
 }
 
+// Writes a file this program alone uses and flushes it to disk before the swap relies on it.
+Status WriteDurably(Env& env, const std::string& path, const std::string& content) {
+  std::unique_ptr<File> file;
+  Status s =
+      env.OpenFile(path, Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways, &file);
+  if (s.ok()) s = file->WriteAt(0, content);
+  if (s.ok()) s = file->Sync();
+  if (s.ok()) s = file->Close();
+  if (!s.ok()) DeleteFileIfExists(env, path);
+  return s;
+}
+
+Status ReadWholeFile(Env& env, const std::string& path, std::string* content) {
+  std::unique_ptr<File> file;
+  uint64_t size = 0;
+  Status s = env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file);
+  if (s.ok()) s = file->Size(&size);
+  if (s.ok()) s = file->ReadAt(0, static_cast<size_t>(size), content);
+  return s;
+}
+
 }  // namespace
 
-Status FileDatabase::MoveBack() {
+Status FileDatabase::MoveBack(const PendingHatch& hatch) {
   std::string marker_content;
   std::vector<FileReplacement> pending;
   for (const Replacement& replacement : Replacements(*this)) {
@@ -62,21 +86,53 @@ Status FileDatabase::MoveBack() {
       marker_content += replacement.file_name + kCrLf;
     }
   }
-  if (pending.empty()) return Status::OK();
+  if (pending.empty() && hatch.empty()) return Status::OK();
+  if (!hatch.empty()) {
+    Status kept = WriteDurably(env_, hatch_file_, hatch.entries);
+    if (!kept.ok()) return kept;
+    marker_content += kHatchLine + hatch.spool + kCrLf;
+  }
   Status written = WriteMoveMarker(marker_content + kMarkerEnd + kCrLf);
-  if (!written.ok()) return written;
-  Status replaced = env_.ReplaceFiles(pending);
-  // A failed swap leaves the live pair as it was, unless a live file could not be put back:
-  // that one already holds its new content, and the marker stays for the next run to finish.
-  bool torn = !replaced.ok() && std::any_of(pending.begin(), pending.end(), [&](const auto& r) {
-    return SameContent(env_, r.source, r.target);
-  });
-  if (!torn) DeleteFileIfExists(env_, move_marker_);
-  return replaced;
+  if (!written.ok()) {
+    DeleteFileIfExists(env_, hatch_file_);
+    return written;
+  }
+  Status replaced = pending.empty() ? Status::OK() : env_.ReplaceFiles(pending);
+  if (!replaced.ok()) {
+    // A failed swap leaves the live pair as it was, unless a live file could not be put
+    // back: that one already holds its new content, and the marker stays for the next run to
+    // finish (and to hatch). Otherwise nothing was added, so nothing is hatched.
+    bool torn = std::any_of(pending.begin(), pending.end(),
+                            [&](const auto& r) { return SameContent(env_, r.source, r.target); });
+    if (!torn) {
+      DeleteFileIfExists(env_, move_marker_);
+      DeleteFileIfExists(env_, hatch_file_);
+    }
+    return replaced;
+  }
+  if (!hatch.empty()) DeliverHatch(hatch.spool);
+  DeleteFileIfExists(env_, move_marker_);
+  return Status::OK();
+}
+
+void FileDatabase::DeliverHatch(const std::string& spool) {
+  std::string entries;
+  Status s = ReadWholeFile(env_, hatch_file_, &entries);
+  if (s.ok()) s = AppendToSpool(env_, context_.SysPaths, spool, entries);
+  if (!s.ok()) {
+    LogError(env_, "MoveBack", context_.AppVersion, "modMarlwick",
+             "The network entries of database " + name_ + " were not hatched: " + s.message(),
+             kErrorLogName);
+  }
+  DeleteFileIfExists(env_, hatch_file_);
 }
 
 bool FileDatabase::FinishPendingMoveBack() {
-  if (!FileExists(env_, move_marker_)) return true;
+  if (!FileExists(env_, move_marker_)) {
+    // Entries a marker does not name were never added to the database.
+    DeleteFileIfExists(env_, hatch_file_);
+    return true;
+  }
   std::string content;
   if (!ReadMoveMarker(&content)) return false;
   std::vector<std::string> lines;
@@ -93,19 +149,19 @@ bool FileDatabase::FinishPendingMoveBack() {
       }
     }
     if (!remaining.empty() && !env_.ReplaceFiles(remaining).ok()) return false;
+    for (const std::string& line : lines) {
+      if (line.rfind(kHatchLine, 0) == 0 && FileExists(env_, hatch_file_)) {
+        DeliverHatch(line.substr(std::string(kHatchLine).size()));
+      }
+    }
   }
+  // Entries a marker does not name were never added to the database.
+  DeleteFileIfExists(env_, hatch_file_);
   return DeleteFileIfExists(env_, move_marker_);
 }
 
 Status FileDatabase::WriteMoveMarker(const std::string& content) {
-  std::unique_ptr<File> marker;
-  Status s = env_.OpenFile(move_marker_, Access::kWrite, Share::kDenyNone,
-                           Disposition::kCreateAlways, &marker);
-  if (s.ok()) s = marker->WriteAt(0, content);
-  if (s.ok()) s = marker->Sync();
-  if (s.ok()) s = marker->Close();
-  if (!s.ok()) DeleteFileIfExists(env_, move_marker_);
-  return s;
+  return WriteDurably(env_, move_marker_, content);
 }
 
 bool FileDatabase::ReadMoveMarker(std::string* content) {

@@ -9,7 +9,7 @@
 namespace marlwick {
 
 FileDatabase::FileDatabase(RunContext& context, std::string_view name)
-    : env_(context.env), name_(UpperCase(Trim(name))) {
+    : context_(context), env_(context.env), name_(UpperCase(Trim(name))) {
   const SysPathsRecord& paths = context.SysPaths;
   live_records_ = BoardFilePath(paths.FileDbPath, name_ + ".DAT");
   live_store_ = BoardFilePath(paths.FileDbPath, name_ + ".BIN");
@@ -17,6 +17,7 @@ FileDatabase::FileDatabase(RunContext& context, std::string_view name)
   work_records_ = BoardFilePath(paths.TempPath, name_ + ".DAT");
   work_store_ = BoardFilePath(paths.TempPath, name_ + ".BIN");
   move_marker_ = BoardFilePath(paths.TempPath, name_ + ".MOV");
+  hatch_file_ = BoardFilePath(paths.TempPath, name_ + ".HAT");
 }
 
 bool FileDatabase::ReadyForScan() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/network_spool.h"
 #include "common/run_context.h"
 #include "platform/status.h"
 
@@ -17,7 +18,9 @@ namespace marlwick {
 // end. NAME.MOV names the live files still to be replaced and is written before the swap; a
 // run killed inside the swap leaves it with the work copies it names, and the next scan of
 // the database completes the pair before anything else, so a record file never stays paired
-// with a store it does not point into.
+// with a store it does not point into. The network entries of the database's new files wait
+// in NAME.HAT beside it, named by the marker, and go to the spool right after the swap; the
+// marker goes right after them, so that an interrupted run's entries are written once.
 class FileDatabase {
  public:
   // `name` is DatabaseRecord.Name as stored; the files are named by it trimmed and upper-cased.
@@ -53,15 +56,20 @@ class FileDatabase {
   // While another program holds either live file nothing is replaced and the result is a
   // sharing violation: the database counts as locked. A failure leaves the work copies in
   // TempPath and the live pair as it was; should the layer fail to put back a live file it
-  // had already replaced, the next scan's probe completes the pair.
-  Status MoveBack();
+  // had already replaced, the next scan's probe completes the pair. `hatch` is written to its
+  // spool once the records are in place, and only then.
+  Status MoveBack(const PendingHatch& hatch = {});
 
  private:
   // True when no move back is pending any more.
   bool FinishPendingMoveBack();
   Status WriteMoveMarker(const std::string& content);
   bool ReadMoveMarker(std::string* content);
+  // Writes the waiting network entries of NAME.HAT to `spool` and deletes NAME.HAT; a
+  // failure is logged, and the entries are not tried again.
+  void DeliverHatch(const std::string& spool);
 
+  RunContext& context_;
   Env& env_;
   std::string name_;
   std::string live_records_;
@@ -70,6 +78,7 @@ class FileDatabase {
   std::string work_store_;
   std::string network_marker_;
   std::string move_marker_;
+  std::string hatch_file_;
 };
 
 }  // namespace marlwick

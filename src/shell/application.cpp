@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "board/statistics_file.h"
 #include "board/sys_paths_file.h"
 #include "common/board_paths.h"
 #include "common/error_log.h"
@@ -9,7 +10,6 @@
 #include "common/trap.h"
 #include "shell/about_box.h"
 #include "shell/command_line.h"
-#include "board/statistics_file.h"
 #include "sync/change_directory.h"
 #include "sync/database_scan.h"
 #include "sync/directory_scan.h"
@@ -139,6 +139,7 @@ bool Application::UpdateFiles() {
   form_.EnterRunState();
   progress.Reset();
   progress.SetPhase(ScanPhase::kStarting);
+  session_.statistics_pending = 0;
   context_.StopRequested = 0;
   if (!context_.QuietMode) view.SetFocus(Control::cmdStop);
 
@@ -147,7 +148,8 @@ bool Application::UpdateFiles() {
     DeleteFileIfExists(env_, run_log);
     ScanDatabases(session_);
     ScanDirectories(session_);
-    AddToStatistics(context_, progress.FilesAdded());
+    // Each database counted its files as it gained them; what is left is what they could not.
+    AddToStatistics(context_, session_.statistics_pending);
     if (!FileExists(env_, run_log)) MarlwickLog(context_, "", "", "", false);
     DeleteFileIfExists(env_, BoardFilePath(context_.SysPaths.ScratchPath, "*.*"));
     bool signalled = context_.StopSignalled();

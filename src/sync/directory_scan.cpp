@@ -4,6 +4,7 @@
 
 #include "board/database_append.h"
 #include "board/file_database.h"
+#include "board/statistics_file.h"
 #include "common/board_paths.h"
 #include "common/file_helpers.h"
 #include "common/run_log.h"
@@ -12,7 +13,6 @@
 #include "platform/text_encoding.h"
 #include "sync/change_directory.h"
 #include "sync/database_scan.h"
-#include "sync/hatching.h"
 #include "sync/new_file_record.h"
 #include "sync/scan_frame.h"
 
@@ -89,16 +89,19 @@ class DatabaseAdditions {
     FileRecord record = NewFileRecord(context_, db_name_, key, path, d.short_description);
     append_.Append(record, d.long_description);
     if (FileExists(context_.env, database_.network_marker()) && context_.options.HatchNetwork) {
-      HatchFile(context_, record, d.long_description, db_.Int(D::kValidateHatch));
+      hatch_.Add(record, d.long_description, db_.Int(D::kValidateHatch));
     }
     // Two listed names with one key (README.TXT and readme.txt) give one record.
     keys_.insert(key);
+    ++added_;
     session_.progress.AddFilesAdded(1);
     MarlwickLog(context_, Trim(record.Text(F::kFileName)), Trim(db_.Text(D::kName)),
                 Trim(record.Text(F::kShortDesc)), true);
   }
 
-  Status Finish() { return append_.Finish(); }
+  // Moves the database back, then hatches its new network files.
+  Status Finish() { return append_.Finish(hatch_); }
+  int64_t added() const { return added_; }
 
  private:
   RunSession& session_;
@@ -108,8 +111,22 @@ class DatabaseAdditions {
   std::string directory_;
   FileDatabase& database_;
   DatabaseAppend append_;
+  PendingHatch hatch_;
+  int64_t added_ = 0;
   std::unordered_set<std::string> keys_;
 };
+
+// The files a database gained go into the statistics as soon as they are in it, so that an
+// interrupted run never counts a file twice and loses at most one database's count. A
+// failure here is the run driver's own: the count waits for its statistics step.
+void CountInStatistics(RunSession& session, int64_t added) {
+  if (added == 0) return;
+  try {
+    AddToStatistics(session.context, added);
+  } catch (const ProcedureFailure&) {
+    session.statistics_pending += added;
+  }
+}
 
 void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
   RunContext& context = session.context;
@@ -135,7 +152,9 @@ void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
     additions.Consider(Trim(entry.name), entry.short_name);
     context.events.DoEvents();
   }
-  ReportMoveBack(context, "ScanDirectories", db_name, additions.Finish());
+  Status moved = additions.Finish();
+  ReportMoveBack(context, "ScanDirectories", db_name, moved);
+  if (moved.ok()) CountInStatistics(session, additions.added());
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 namespace marlwick {
 
 // The state of the program's runs beyond the shared context: the figures the window shows,
-// the directory being worked in, its FILES.BBS list, and the describer with the batch it
-// started last. One session lives as long as the program.
+// the directory being worked in, its FILES.BBS list, the describer with the batch it
+// started last, and the count still owed to the statistics. One session lives as long as the
+// program.
 struct RunSession {
   explicit RunSession(RunContext& context)
       : context(context), listing(context.env), describer(context) {}
@@ -20,6 +21,8 @@ struct RunSession {
   DirectoryListing listing;
   FilesBbsList files_bbs;
   ArchiveDescriber describer;
+  // Files added this run whose databases could not count them in the statistics file.
+  int64_t statistics_pending = 0;
 };
 
 }  // namespace marlwick

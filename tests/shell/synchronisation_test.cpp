@@ -118,6 +118,47 @@ TEST_F(SynchronisationTest, NetworkFilesAreHatched) {
   EXPECT_FALSE(Exists(Data("VALIDATE.0")));
 }
 
+TEST_F(SynchronisationTest, NewFilesAreHatchedOnlyOnceTheyAreInTheDatabase) {
+  auto counters = [&] { return ReadBytes(Data("STATKELB.DAT")).substr(52, 8); };
+  board_.WriteFileDatabase("NETWORK", {});
+  {
+    // The board holds the network database's store: its records cannot be moved back.
+    std::unique_ptr<File> holder;
+    ASSERT_TRUE(Env::Default()
+                    .OpenFile(FileDb("NETWORK.BIN"), Access::kRead, Share::kDenyNone,
+                              Disposition::kOpenExisting, &holder)
+                    .ok());
+    EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+    EXPECT_EQ(Database("NETWORK").size(), 0u);
+    EXPECT_FALSE(Exists(Data("SPOOL.NET")));  // nothing added, nothing hatched
+    // Only the files that are in their databases are counted.
+    EXPECT_EQ(counters(), std::string("\2\0\0\0\2\0\0\0", 8));
+  }
+  app_.reset();
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  std::vector<FileEntry> network = Database("NETWORK");
+  ASSERT_EQ(network.size(), 1u);
+  EXPECT_EQ(ReadBytes(Data("SPOOL.NET")), network[0].record.bytes() + network[0].description);
+  EXPECT_EQ(counters(), std::string("\3\0\0\0\3\0\0\0", 8));
+  EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, "NETWORK.HAT")));
+}
+
+TEST_F(SynchronisationTest, EntriesOfAnInterruptedMoveBackAreHatchedOnce) {
+  // A run ended after the swap, before its entries reached the spool; another ended before
+  // its marker was complete, whose entries were never added to a database.
+  board_.WriteFile(BoardDir::kTemp, "NETWORK.MOV", "HATCH SPOOL.NET\r\nEND\r\n");
+  board_.WriteFile(BoardDir::kTemp, "NETWORK.HAT", "waiting entry");
+  board_.WriteFile(BoardDir::kTemp, "UPLOADS.HAT", "never added");
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  std::vector<FileEntry> network = Database("NETWORK");
+  ASSERT_EQ(network.size(), 1u);
+  EXPECT_EQ(ReadBytes(Data("SPOOL.NET")),
+            "waiting entry" + network[0].record.bytes() + network[0].description);
+  for (const char* left : {"NETWORK.MOV", "NETWORK.HAT", "UPLOADS.HAT"}) {
+    EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, left))) << left;
+  }
+}
+
 TEST_F(SynchronisationTest, SecondRunChangesNothing) {
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
   std::string records = ReadBytes(FileDb("UPLOADS.DAT"));

@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "board/database_walk.h"
+#include "board/network_spool.h"
 #include "platform/path_rules.h"
 #include "support/counting_pump.h"
 #include "support/temp_dir.h"
 #include "sync/change_directory.h"
 #include "sync/directory_listing.h"
-#include "sync/hatching.h"
 #include "sync/new_file_record.h"
 #include "sync/progress_figure.h"
 
@@ -134,7 +134,10 @@ TEST_F(SyncPiecesTest, HatchingChoosesTheSpoolByValidateHatch) {
   } cases[] = {{1, "VALIDATE.0"}, {2, "SPOOL.NET"}, {0, "SPOOL.NET"}};
   std::string spool, validate;
   for (const Case& c : cases) {
-    HatchFile(context_, record, "desc\r\n", c.validate);
+    PendingHatch hatch;
+    hatch.Add(record, "desc\r\n", c.validate);
+    EXPECT_EQ(hatch.spool, c.file);
+    ASSERT_TRUE(AppendToSpool(context_.env, context_.SysPaths, hatch.spool, hatch.entries).ok());
     (std::string(c.file) == "SPOOL.NET" ? spool : validate) += record.bytes() + "desc\r\n";
   }
   EXPECT_EQ(ReadBytes(dir_.Sub("DATA/SPOOL.NET")), spool);
