@@ -44,6 +44,17 @@ bool DirExists(Env& env, const std::string& path, bool force_search) {
   return AnyMatch(env, p, filter);
 }
 
+DirectoryState GetDirectoryState(Env& env, const std::string& path, std::string* error) {
+  std::string p = Trim(path);
+  if (p.empty()) return DirectoryState::kAbsent;
+  FileAttributes attributes;
+  Status s = env.GetAttributes(p, &attributes);
+  if (s.ok()) return attributes.directory ? DirectoryState::kPresent : DirectoryState::kAbsent;
+  if (s.not_found()) return DirectoryState::kAbsent;
+  if (error != nullptr) *error = s.message();
+  return DirectoryState::kUnreachable;
+}
+
 bool CreateEmptyFile(Env& env, const std::string& path, bool overwrite) {
   std::string p = Trim(path);
   if (FileExists(env, p) && !overwrite) return true;

@@ -17,6 +17,13 @@ bool FileExists(Env& env, const std::string& path, bool force_search = false);
 // A directory by that name exists; a pattern admits ordinary files and directories alike.
 bool DirExists(Env& env, const std::string& path, bool force_search = false);
 
+// Where a database directory stands: there, absent, or out of reach. Only "does not exist"
+// counts as absent: a directory that cannot be reached (no permission, an I/O error) keeps
+// its database's records.
+enum class DirectoryState { kPresent, kAbsent, kUnreachable };
+// Why an unreachable directory could not be reached goes to `error` when it is given.
+DirectoryState GetDirectoryState(Env& env, const std::string& path, std::string* error = nullptr);
+
 // Creates the file empty (truncating it when `overwrite`); true also when it existed and was
 // left alone, false when creating failed.
 bool CreateEmptyFile(Env& env, const std::string& path, bool overwrite = true);

@@ -19,6 +19,13 @@ class Status {
     s.failed_ = true;
     return s;
   }
+  // The file or directory does not exist. Only this makes a path count as missing; any
+  // other failure (no permission, an I/O error) is reported as what it is.
+  static Status NotFound(int code, std::string message) {
+    Status s = Error(code, std::move(message));
+    s.not_found_ = true;
+    return s;
+  }
   // Another program holds the file (or lock) in a way that excludes this use of it.
   static Status SharingViolation(int code, std::string message) {
     Status s = Error(code, std::move(message));
@@ -28,6 +35,7 @@ class Status {
 
   bool ok() const { return !failed_; }
   bool sharing_violation() const { return sharing_violation_; }
+  bool not_found() const { return not_found_; }
   // The operating system's error number (0 when the layer failed without one).
   int code() const { return code_; }
   // The text written to the error log: the system's message, then the path.
@@ -36,6 +44,7 @@ class Status {
  private:
   bool failed_ = false;
   bool sharing_violation_ = false;
+  bool not_found_ = false;
   int code_ = 0;
   std::string message_;
 };

@@ -137,10 +137,16 @@ void ScanDatabases(RunSession& session) {
   RunScan(session, {"ScanDatabases", ScanPhase::kScanningDatabases, 0}, [&](DatabaseRecord& db) {
     session.progress.SetCurrentDatabase(UpperCase(Trim(db.Text(DatabaseRecordLayout::kName))));
     std::string directory = Trim(db.Text(DatabaseRecordLayout::kPath));
-    if (!directory.empty() && DirExists(context.env, UpperCase(directory))) {
-      RebuildDatabase(session, db, directory);
-    } else {
-      EmptyDatabase(session, db, directory);
+    std::string why;
+    switch (GetDirectoryState(context.env, UpperCase(directory), &why)) {
+      case DirectoryState::kPresent:
+        RebuildDatabase(session, db, directory);
+        break;
+      case DirectoryState::kAbsent:
+        EmptyDatabase(session, db, directory);
+        break;
+      case DirectoryState::kUnreachable:
+        throw ProcedureFailure("The directory cannot be reached: " + why);
     }
   });
 }

@@ -1,5 +1,7 @@
 #include "sync/directory_listing.h"
 
+#include "common/trap.h"
+
 namespace marlwick {
 
 void DirectoryListing::SetPath(const std::string& directory) {
@@ -11,8 +13,9 @@ void DirectoryListing::SetPath(const std::string& directory) {
 const DirectoryContents& DirectoryListing::Contents(bool details) {
   Read wanted = details ? Read::kDetails : Read::kKinds;
   if (read_ < wanted) {
-    // An unreadable directory lists nothing, as an empty one would.
-    DirectoryContents::Read(env_, path_, details, &contents_);
+    // A directory that cannot be read is not an empty one: its database must keep its
+    // records and gain nothing from it.
+    ThrowIfFailed(DirectoryContents::Read(env_, path_, details, &contents_));
     read_ = wanted;
   }
   return contents_;

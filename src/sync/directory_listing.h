@@ -18,8 +18,8 @@ class DirectoryListing {
   void SetPath(const std::string& directory);
   const std::string& Path() const { return path_; }
 
-  // Every entry of the directory; with `details`, sizes and dates too. A directory that
-  // cannot be read gives no entries.
+  // Every entry of the directory; with `details`, sizes and dates too. Throws
+  // ProcedureFailure when the directory cannot be read.
   const DirectoryContents& Contents(bool details);
 
   // An entry the listing shows: an ordinary file, not hidden, not system (so never a name

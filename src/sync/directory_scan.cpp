@@ -133,7 +133,15 @@ void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
   std::string db_name = UpperCase(Trim(db.Text(D::kName)));
   session.progress.SetCurrentDatabase(db_name);
   std::string directory = Trim(db.Text(D::kPath));
-  if (directory.empty() || !DirExists(context.env, UpperCase(directory))) return;
+  std::string why;
+  switch (GetDirectoryState(context.env, UpperCase(directory), &why)) {
+    case DirectoryState::kPresent:
+      break;
+    case DirectoryState::kAbsent:
+      return;
+    case DirectoryState::kUnreachable:
+      throw ProcedureFailure("The directory cannot be reached: " + why);
+  }
   // The listing follows a relative directory under the home directory. When that is not the
   // directory found above (the program was started elsewhere), the listing would still show
   // the previous database's files: the database is left alone rather than given them.

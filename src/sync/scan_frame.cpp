@@ -2,7 +2,9 @@
 
 #include "board/database_walk.h"
 #include "common/run_log.h"
+#include "common/text.h"
 #include "common/trap.h"
+#include "platform/text_encoding.h"
 #include "sync/database_scan.h"
 #include "sync/progress_figure.h"
 
@@ -16,7 +18,18 @@ void RunScan(RunSession& session, const ScanFrame& frame,
   progress.SetPercentDone(frame.progress_offset);
   TrapAndLog(context, frame.procedure, "modMarlwick", [&] {
     DatabaseWalkHooks hooks;
-    hooks.process_database = scan;
+    // A failure ends only the work on its database, whose live files stay as they were;
+    // the scan goes on with the next one.
+    hooks.process_database = [&](DatabaseRecord& db) {
+      std::string name = UpperCase(Trim(db.Text(DatabaseRecordLayout::kName)));
+      TrapAndLog(context, frame.procedure, "modMarlwick", [&] {
+        try {
+          scan(db);
+        } catch (const std::exception& failure) {
+          throw ProcedureFailure("Database " + name + ": " + failure.what());
+        }
+      });
+    };
     hooks.after_database = [&](const WalkPosition& position) {
       // With no group records there is no figure; the last one stays.
       if (auto figure = ProgressFigure(position, frame.progress_offset)) {

@@ -177,6 +177,43 @@ TEST_F(SynchronisationTest, SecondRunChangesNothing) {
   EXPECT_EQ(ReadBytes(Data("STATKELB.DAT")).substr(52, 8), std::string("\3\0\0\0\3\0\0\0", 8));
 }
 
+struct DatabaseFault {
+  const char* name;
+  Op op;
+  const char* path_part;
+};
+
+class OneDatabaseFailureTest : public SynchronisationTest,
+                               public ::testing::WithParamInterface<DatabaseFault> {};
+
+TEST_P(OneDatabaseFailureTest, EndsOnlyThatDatabasesWork) {
+  const DatabaseFault& fault = GetParam();
+  std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
+  std::string store = ReadBytes(FileDb("UPLOADS.BIN"));
+  env_.Fail(fault.op, fault.path_part, FaultEnv::Denied());
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  // Not emptied, not rebuilt, not extended: as it was.
+  EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
+  EXPECT_EQ(ReadBytes(FileDb("UPLOADS.BIN")), store);
+  std::string errors = ReadBytes(Home("BRDERROR.LOG"));
+  // One line names the database and the cause.
+  size_t line = errors.find("modMarlwick ScanDatabases - Database UPLOADS: ");
+  ASSERT_NE(line, std::string::npos) << errors;
+  EXPECT_LT(errors.find("Permission denied", line), errors.find("\r\n", line)) << errors;
+  EXPECT_EQ(RunLogEntries().find("UPLOADS"), std::string::npos);
+  // The databases after it are worked on.
+  EXPECT_EQ(ReadBytes(FileDb("GONE.DAT")), "");
+  EXPECT_EQ(Database("NETWORK").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, OneDatabaseFailureTest,
+    ::testing::Values(DatabaseFault{"DirectoryThatCannotBeListed", Op::kFindFiles, "UPLOADS\\*.*"},
+                      DatabaseFault{"DirectoryThatCannotBeReached", Op::kGetAttributes,
+                                    "FILES\\UPLOADS"},
+                      DatabaseFault{"StoreThatCannotBeRead", Op::kOpenFile, "UPLOADS.BIN"}),
+    [](const ::testing::TestParamInfo<DatabaseFault>& info) { return info.param.name; });
+
 // Opens a file as the board's programs do, shared, for as long as the result lives.
 std::unique_ptr<File> HoldAsTheBoard(const std::string& path) {
   std::unique_ptr<File> holder;

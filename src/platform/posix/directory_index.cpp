@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <unordered_set>
 
@@ -31,18 +32,25 @@ int64_t NowNs() {
 
 }  // namespace
 
-std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& directory) {
+std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& directory,
+                                                           int* read_error) {
   Index index;
   index.built_ns = NowNs();
   struct stat st {};
-  if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    *read_error = errno != 0 ? errno : ENOTDIR;
+    return std::nullopt;
+  }
   index.device = st.st_dev;
   index.inode = st.st_ino;
   index.modified_ns = Nanoseconds(st.st_mtim);
   index.changed_ns = Nanoseconds(st.st_ctim);
 
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
-  if (!dir) return std::nullopt;
+  if (!dir) {
+    *read_error = errno;
+    return std::nullopt;
+  }
   while (dirent* d = readdir(dir.get())) {
     std::string name = d->d_name;
     if (name == "." || name == "..") continue;
@@ -77,9 +85,10 @@ std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& di
 }
 
 const DirectoryIndex::Index* DirectoryIndex::Current(const std::string& directory,
-                                                     bool force_if_recent) {
+                                                     bool force_if_recent, int* read_error) {
   struct stat st {};
   if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    *read_error = errno != 0 ? errno : ENOTDIR;
     indexes_.erase(directory);
     return nullptr;
   }
@@ -96,7 +105,7 @@ const DirectoryIndex::Index* DirectoryIndex::Current(const std::string& director
     return &it->second;
   }
 
-  std::optional<Index> built = Build(directory);
+  std::optional<Index> built = Build(directory, read_error);
   if (!built) {
     indexes_.erase(directory);
     return nullptr;
@@ -115,10 +124,10 @@ const DirectoryIndex::Index* DirectoryIndex::Current(const std::string& director
 
 std::optional<DirectoryIndex::Entry> DirectoryIndex::Find(const std::string& directory,
                                                           const std::string& component,
-                                                          bool exact_only) {
+                                                          bool exact_only, int* read_error) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (bool force : {false, true}) {
-    const Index* index = Current(directory, force);
+    const Index* index = Current(directory, force, read_error);
     if (index == nullptr) return std::nullopt;
     const Entry* found = exact_only ? NameLookup<Entry>::Exact(index->entries, component)
                                     : index->lookup.Find(index->entries, component);
@@ -128,21 +137,24 @@ std::optional<DirectoryIndex::Entry> DirectoryIndex::Find(const std::string& dir
 }
 
 std::optional<std::string> DirectoryIndex::Lookup(const std::string& directory,
-                                                  const std::string& component) {
-  std::optional<Entry> entry = Find(directory, component, false);
+                                                  const std::string& component, int* read_error) {
+  int ignored = 0;
+  std::optional<Entry> entry =
+      Find(directory, component, false, read_error != nullptr ? read_error : &ignored);
   return entry ? std::optional<std::string>(entry->name) : std::nullopt;
 }
 
 std::optional<std::string> DirectoryIndex::ShortName(const std::string& directory,
                                                      const std::string& name) {
-  std::optional<Entry> entry = Find(directory, name, true);
+  int ignored = 0;
+  std::optional<Entry> entry = Find(directory, name, true, &ignored);
   return entry ? std::optional<std::string>(entry->short_name) : std::nullopt;
 }
 
 std::optional<std::vector<DirectoryIndex::Entry>> DirectoryIndex::Entries(
-    const std::string& directory) {
+    const std::string& directory, int* read_error) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const Index* index = Current(directory, false);
+  const Index* index = Current(directory, false, read_error);
   if (index == nullptr) return std::nullopt;
   return index->entries;
 }

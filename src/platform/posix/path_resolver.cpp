@@ -14,10 +14,13 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool EntryExists(const std::string& native) {
+// 0 when the entry is there, else why it could not be seen (ENOENT when it is not there).
+int EntryError(const std::string& native) {
   struct stat st {};
-  return lstat(native.c_str(), &st) == 0;
+  return lstat(native.c_str(), &st) == 0 ? 0 : errno;
 }
+
+bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 bool DirectoryExists(const std::string& native) {
   struct stat st {};
@@ -100,8 +103,18 @@ Status PathResolver::Resolve(const std::string& path, bool allow_missing_last, B
     bool last = i + 1 == components.size();
     std::string candidate = JoinPosix(current, component);
     std::string name = component;
-    if (!EntryExists(candidate)) {
-      std::optional<std::string> found = index_.Lookup(current.empty() ? "." : current, component);
+    if (int error = EntryError(candidate); error != 0) {
+      // A name that cannot be seen for another reason than its absence is no name to look
+      // for in other spellings: the error is what the caller must hear.
+      if (!IsMissing(error)) return ErrnoError(error, path);
+      int read_error = 0;
+      std::optional<std::string> found =
+          index_.Lookup(current.empty() ? "." : current, component, &read_error);
+      if (!found && read_error != 0 && !IsMissing(read_error)) {
+        // The directory can be passed through but not read (mode 711, say): whether the
+        // name exists in another case cannot be told, so it is not reported missing.
+        return ErrnoError(read_error, path);
+      }
       if (found) {
         name = *found;
       } else if (remembered && !DirectoryExists(current)) {

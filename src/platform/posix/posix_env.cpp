@@ -67,9 +67,11 @@ class PosixEnv : public Env {
       if (!s.ok()) return s;
     }
 
+    int read_error = 0;
     std::optional<std::vector<posix::DirectoryIndex::Entry>> listed =
-        MatchingEntries(directory, mask);
-    if (!listed) return ErrnoError(ENOENT, pattern);
+        MatchingEntries(directory, mask, &read_error);
+    // Only an absent directory is "not found"; one that cannot be read says why.
+    if (!listed) return ErrnoError(read_error != 0 ? read_error : ENOENT, pattern);
     // Entries are asked relative to their directory, so the kernel does not walk the whole
     // path again for each.
     posix::UniqueFd directory_fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -285,22 +287,23 @@ class PosixEnv : public Env {
   // The entries of a directory whose name or short name the mask admits; nullopt when the
   // directory cannot be read. A mask without wildcards is looked up in the index instead of
   // matched against every entry, so that the cost stays flat in big directories.
+  // The entries of `directory` that `mask` admits; nullopt, with `read_error` set, when the
+  // directory cannot be read.
   std::optional<std::vector<posix::DirectoryIndex::Entry>> MatchingEntries(
-      const std::string& directory, const std::string& mask) {
+      const std::string& directory, const std::string& mask, int* read_error) {
     std::optional<std::vector<posix::DirectoryIndex::Entry>> matching;
     if (!HasWildcards(mask)) {
       matching.emplace();
-      std::optional<std::string> stored = index_.Lookup(directory, mask);
+      std::optional<std::string> stored = index_.Lookup(directory, mask, read_error);
       if (!stored) {
-        struct stat st {};
-        if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) matching.reset();
+        if (*read_error != 0) matching.reset();
         return matching;
       }
       std::optional<std::string> alias = index_.ShortName(directory, *stored);
       matching->push_back({*stored, alias.value_or(*stored)});
       return matching;
     }
-    matching = index_.Entries(directory);
+    matching = index_.Entries(directory, read_error);
     if (!matching) return matching;
     std::erase_if(*matching, [&](const posix::DirectoryIndex::Entry& entry) {
       return !WildcardMatch(mask, entry.name) && !WildcardMatch(mask, entry.short_name);

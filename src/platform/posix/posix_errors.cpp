@@ -8,7 +8,8 @@ namespace marlwick::posix {
 Status ErrnoError(int error_number, const std::string& path) {
   std::string text = std::strerror(error_number);
   if (!path.empty()) text += ": " + path;
-  return Status::Error(error_number, text);
+  bool missing = error_number == ENOENT || error_number == ENOTDIR;
+  return missing ? Status::NotFound(error_number, text) : Status::Error(error_number, text);
 }
 
 Status SharingViolation(const std::string& path) {
@@ -16,7 +17,7 @@ Status SharingViolation(const std::string& path) {
 }
 
 Status PathNamesNothing(const std::string& path) {
-  return Status::Error(ENOENT, "Path not found on this system: " + path);
+  return Status::NotFound(ENOENT, "Path not found on this system: " + path);
 }
 
 }  // namespace marlwick::posix
