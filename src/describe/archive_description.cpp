@@ -73,7 +73,8 @@ std::string BuildCommandLine(const std::string& command, const std::string& valu
   return out;
 }
 
-std::string ArchiveDescriber::GetFileDescription(const std::string& given_path) {
+std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, bool* failed) {
+  if (failed != nullptr) *failed = false;
   std::string description;
   TrapAndLog(context_, "GetFileDescription", "modMarlwick", [&] {
     Env& env = context_.env;
@@ -103,9 +104,14 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path) 
         target = "FILE_ID.DIZ";
       }
       if (!target.empty()) {
-        RunBatchCommand(BuildCommandLine(archiver->ExtractCommand, InterpreterPath(env, path),
-                                         target, InterpreterPath(env, work)),
-                        kBatchFileName);
+        if (!RunBatchCommand(BuildCommandLine(archiver->ExtractCommand, InterpreterPath(env, path),
+                                              target, InterpreterPath(env, work)),
+                             kBatchFileName)) {
+          // The archive was not looked into (a full disk, say): its description is unknown,
+          // not missing.
+          if (failed != nullptr) *failed = true;
+          return;
+        }
         // A file is read only once the archiver is done with it. One still running at the
         // time limit has had its time: it is ended, and what it may have half written is
         // left for the next extraction to delete.
@@ -181,8 +187,9 @@ void ArchiveDescriber::EndLastBatch() {
   last_batch_.reset();
 }
 
-void ArchiveDescriber::RunBatchCommand(const std::string& command_line,
+bool ArchiveDescriber::RunBatchCommand(const std::string& command_line,
                                        const std::string& batch_file) {
+  bool started = false;
   TrapAndLog(context_, "RunBatchCommand", "modMarlwick", [&] {
     std::string name = Trim(batch_file);
     if (command_line.find_first_of("\r\n") != std::string::npos) {
@@ -198,7 +205,9 @@ void ArchiveDescriber::RunBatchCommand(const std::string& command_line,
       ThrowIfFailed(file->Close());
     }
     ThrowIfFailed(context_.env.StartBatch(name, &last_batch_));
+    started = true;
   });
+  return started;
 }
 
 }  // namespace marlwick

@@ -29,10 +29,13 @@ class ArchiveDescriber {
 
   // The description of the file at `path`: the MP3 text, the description file's first twelve
   // lines each followed by CR LF, or "". Failures are logged; none reaches the caller.
-  std::string GetFileDescription(const std::string& path);
+  // `failed` (when given) tells whether the archive could not be looked into because the
+  // batch could not be written or started.
+  std::string GetFileDescription(const std::string& path, bool* failed = nullptr);
 
   // Writes the batch file around the command line and starts it hidden, without waiting.
-  void RunBatchCommand(const std::string& command_line, const std::string& batch_file);
+  // False (the failure logged) when it could not be written or started.
+  bool RunBatchCommand(const std::string& command_line, const std::string& batch_file);
 
   // Waits for the batch started last, up to the wait limit, then ends it.
   void WaitForLastBatch();

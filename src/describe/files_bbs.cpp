@@ -30,11 +30,15 @@ void FilesBbsList::ReadFilesBBS(RunContext& context, const std::string& director
   TrapAndLog(context, "ReadFilesBBS", "modMarlwick", [&] {
     std::string path = BoardFilePath(directory, "FILES.BBS");
     if (!FileExists(context.env, path) || !DirExists(context.env, Trim(directory))) return;
-    Load load = ReadLines(context.env, path);
+    Status failure;
+    Load load = ReadLines(context.env, path, &failure);
     if (load == Load::kUnreadable) {
-      // As an unreadable file reads as an empty text: one empty line.
+      // As an unreadable file reads as an empty text: one empty line. The sysop hears why
+      // the directory's descriptions were not used.
       ClearFilesBbsList();
       line_count_ = 1;
+      LogError(context.env, "ReadFilesBBS", context.AppVersion, "modMarlwick",
+               "FILES.BBS cannot be read: " + failure.message(), kErrorLogName);
     } else if (load == Load::kCut) {
       LogError(context.env, "ReadFilesBBS", context.AppVersion, "modMarlwick",
                path + " holds more descriptions than the " +
@@ -46,19 +50,19 @@ void FilesBbsList::ReadFilesBBS(RunContext& context, const std::string& director
   if (line_count_ == 0) descriptions_.clear();  // a failed load leaves the list empty
 }
 
-FilesBbsList::Load FilesBbsList::ReadLines(Env& env, const std::string& path) {
+FilesBbsList::Load FilesBbsList::ReadLines(Env& env, const std::string& path, Status* failure) {
   std::unique_ptr<File> file;
-  if (!env.OpenFile(path, Access::kRead, Share::kDenyReadWrite, Disposition::kOpenExisting, &file)
-           .ok()) {
-    return Load::kUnreadable;
-  }
+  *failure =
+      env.OpenFile(path, Access::kRead, Share::kDenyReadWrite, Disposition::kOpenExisting, &file);
+  if (!failure->ok()) return Load::kUnreadable;
   // CR LF, CR and LF each end a line; a CR at the end of one chunk may pair with a LF at the
   // start of the next.
   std::string line;
   bool after_cr = false;
   std::string chunk;
   for (uint64_t offset = 0;; offset += chunk.size()) {
-    if (!file->ReadAt(offset, kReadChunk, &chunk).ok()) return Load::kUnreadable;
+    *failure = file->ReadAt(offset, kReadChunk, &chunk);
+    if (!failure->ok()) return Load::kUnreadable;
     if (chunk.empty()) break;
     size_t start = 0;
     if (after_cr && chunk[0] == '\n') start = 1;

@@ -30,7 +30,7 @@ class FilesBbsList {
 
  private:
   enum class Load { kWhole, kUnreadable, kCut };  // kCut: the memory limit was reached
-  Load ReadLines(Env& env, const std::string& path);
+  Load ReadLines(Env& env, const std::string& path, Status* failure);
   // Counts the line and keeps the first line of each name; false, counting nothing, when
   // keeping it would pass the memory limit.
   bool Keep(std::string_view line);

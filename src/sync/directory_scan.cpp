@@ -1,5 +1,6 @@
 #include "sync/directory_scan.h"
 
+#include <optional>
 #include <unordered_set>
 
 #include "board/database_append.h"
@@ -24,8 +25,10 @@ using D = DatabaseRecordLayout;
 
 constexpr size_t kLongNameLength = 12;
 
-NewFileDescriptions Describe(RunSession& session, const std::string& path,
-                             const std::string& listed_name) {
+// The new file's descriptions; nullopt when the file could not be described now (its
+// archive could not be looked into), so that it is left for a run that can.
+std::optional<NewFileDescriptions> Describe(RunSession& session, const std::string& path,
+                                            const std::string& listed_name) {
   RunContext& context = session.context;
   const RunOptions& options = context.options;
   NewFileDescriptions d{"", kNoDescription};
@@ -37,8 +40,10 @@ NewFileDescriptions Describe(RunSession& session, const std::string& path,
     }
   }
   if (options.ImportDiz && d.long_description.empty()) {
-    d.long_description =
-        TrimNewLines(NormalizeNewLines(session.describer.GetFileDescription(path)), true) + kCrLf;
+    bool failed = false;
+    std::string text = session.describer.GetFileDescription(path, &failed);
+    if (failed) return std::nullopt;
+    d.long_description = TrimNewLines(NormalizeNewLines(text), true) + kCrLf;
     std::string first = Trim(d.long_description.substr(0, d.long_description.find(kCrLf)));
     d.short_description = first.empty() ? kNoDescription : first;
   }
@@ -82,10 +87,11 @@ class DatabaseAdditions {
     std::string key = UpperCase(Trim(short_name));
     if (keys_.count(key) != 0) return;
 
-    NewFileDescriptions d = Describe(session_, path, listed_name);
+    std::optional<NewFileDescriptions> described = Describe(session_, path, listed_name);
     // A stop signal during the description (an archiver ended half way) leaves the file for
     // the next run, which describes it whole.
-    if (context_.StopSignalled()) return;
+    if (!described || context_.StopSignalled()) return;
+    const NewFileDescriptions& d = *described;
     FileRecord record = NewFileRecord(context_, db_name_, key, path, d.short_description);
     append_.Append(record, d.long_description);
     if (FileExists(context_.env, database_.network_marker()) && context_.options.HatchNetwork) {

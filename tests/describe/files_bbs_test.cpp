@@ -86,11 +86,15 @@ TEST_F(FilesBbsTest, OddContentDoesNoHarm) {
   WriteBytes(dir_.Sub("files/FILES.BBS"), std::string("N\0L.ZIP x\0y\r\n\xFF\xFE junk", 22));
   list_.ReadFilesBBS(context_, dir_.Sub("files"));
   EXPECT_EQ(Lookup(std::string("N\0L.ZIP", 7)), std::string("x\0y", 3));
-  // A file that cannot be read gives one empty line and no failure.
+  // A file that cannot be read gives one empty line, and one line in the error log.
   env_.Fail(Op::kOpenFile, "FILES.BBS", FaultEnv::Denied());
   list_.ReadFilesBBS(context_, dir_.Sub("files"));
   EXPECT_EQ(list_.LineCount(), 1u);
-  EXPECT_EQ(ReadBytes(dir_.Sub("BRDERROR.LOG")), "");
+  std::string errors = ReadBytes(dir_.Sub("BRDERROR.LOG"));
+  EXPECT_NE(errors.find("ReadFilesBBS - FILES.BBS cannot be read: Permission denied"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(errors.find("\r\n"), errors.size() - 2);
 }
 
 TEST_F(FilesBbsTest, ALineEndSplitAcrossTwoReadsCountsOnce) {

@@ -177,6 +177,23 @@ TEST_F(SynchronisationTest, SecondRunChangesNothing) {
   EXPECT_EQ(ReadBytes(Data("STATKELB.DAT")).substr(52, 8), std::string("\3\0\0\0\3\0\0\0", 8));
 }
 
+TEST_F(SynchronisationTest, ArchiveThatCannotBeLookedIntoIsLeftForTheNextRun) {
+  WriteBytes(Home("ARCS.CFG"), "504B\r\nZIP\r\n-\r\ntrue %1 %2 %3\r\n-\r\n-\r\n\r\n");
+  WriteBytes(board_.RootPath("FILES/NET/desc.zip"), "PK FILE_ID.DIZ");
+  env_.Fail(Op::kOpenFile, "MARLW.BAT", FaultEnv::Denied());  // a full disk, say
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  std::vector<FileEntry> network = Database("NETWORK");
+  ASSERT_EQ(network.size(), 1u);  // hatch.txt only: no record with a description it lacks
+  EXPECT_NE(ReadBytes(Home("BRDERROR.LOG")).find("RunBatchCommand - Permission denied"),
+            std::string::npos);
+  env_.ClearFailures();
+  app_.reset();
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  network = Database("NETWORK");
+  ASSERT_EQ(network.size(), 2u);
+  EXPECT_EQ(network[1].record.Text(F::kFileName), "DESC.ZIP");
+}
+
 struct DatabaseFault {
   const char* name;
   Op op;
