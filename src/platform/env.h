@@ -31,6 +31,9 @@ struct FileAttributes {
   bool read_only = false;
   uint64_t size = 0;
   int64_t modified_unix = 0;  // seconds since 1970, UTC
+  // Changes whenever the file's content may have changed (another file in its place, a
+  // write, a new size); 0 where the system cannot tell.
+  uint64_t change_stamp = 0;
 };
 
 // A directory entry as a search returns it.
@@ -83,6 +86,9 @@ class File {
 struct FileReplacement {
   std::string source;
   std::string target;
+  // When not 0, the target's change stamp as the caller read it: should the target have
+  // changed since, nothing is replaced and the result says so (Status::changed()).
+  uint64_t expected_stamp = 0;
 };
 
 // A batch file started by Env::StartBatch, running detached from this program.

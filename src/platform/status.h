@@ -36,6 +36,13 @@ class Status {
   bool ok() const { return !failed_; }
   bool sharing_violation() const { return sharing_violation_; }
   bool not_found() const { return not_found_; }
+  // A file to be replaced was changed by another program since the caller read it.
+  static Status Changed(std::string message) {
+    Status s = Error(0, std::move(message));
+    s.changed_ = true;
+    return s;
+  }
+  bool changed() const { return changed_; }
   // The operating system's error number (0 when the layer failed without one).
   int code() const { return code_; }
   // The text written to the error log: the system's message, then the path.
@@ -45,6 +52,7 @@ class Status {
   bool failed_ = false;
   bool sharing_violation_ = false;
   bool not_found_ = false;
+  bool changed_ = false;
   int code_ = 0;
   std::string message_;
 };

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/posix/file_transfer.h"
+#include "platform/posix/native_attributes.h"
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_file.h"
@@ -88,6 +89,12 @@ Status LockLive(const NativeReplacement& r, const SwapProbe& probe, Slot& slot) 
     }
   }
   if (!TryLockExclusive(slot.live.get())) return SharingViolation(r.target);
+  // Checked under the lock: a board program that locks cannot change the file from here
+  // to the rename.
+  if (r.expected_stamp != 0 && fstat(slot.live.get(), &st) == 0 &&
+      ChangeStamp(st) != r.expected_stamp) {
+    return Status::Changed("Changed by another program meanwhile: " + r.target);
+  }
   return Status::OK();
 }
 

@@ -15,6 +15,7 @@ struct NativeReplacement {
   std::string to;
   std::string source;
   std::string target;
+  uint64_t expected_stamp = 0;  // see FileReplacement
 };
 
 // The steps of a swap, in their order, each done for every file before the next begins.

@@ -36,6 +36,21 @@ bool WritableByThisProcess(const struct stat& st) {
 
 }  // namespace
 
+uint64_t ChangeStamp(const struct stat& st) {
+  // FNV-1a over the fields; 0 is kept for "cannot tell".
+  uint64_t hash = 14695981039346656037ull;
+  for (uint64_t field :
+       {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+        static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_mtim.tv_sec),
+        static_cast<uint64_t>(st.st_mtim.tv_nsec)}) {
+    for (int byte = 0; byte < 8; ++byte) {
+      hash ^= (field >> (8 * byte)) & 0xFF;
+      hash *= 1099511628211ull;
+    }
+  }
+  return hash == 0 ? 1 : hash;
+}
+
 void KindsFromName(const std::string& name, bool directory, FileAttributes* attributes) {
   *attributes = FileAttributes();
   attributes->directory = directory;
@@ -59,6 +74,7 @@ Status AttributesAt(int directory_fd, const std::string& path, const std::string
   attributes->read_only = followed && !WritableByThisProcess(st);
   attributes->size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
   attributes->modified_unix = static_cast<int64_t>(st.st_mtim.tv_sec);
+  attributes->change_stamp = ChangeStamp(st);
   return Status::OK();
 }
 

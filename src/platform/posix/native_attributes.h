@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <string>
 
 #include "platform/env.h"
@@ -13,6 +16,10 @@ namespace marlwick::posix {
 // read-only. `display` names the entry in errors.
 Status AttributesAt(int directory_fd, const std::string& path, const std::string& display,
                     FileAttributes* attributes);
+
+// A file's change stamp: its identity (device, inode), size and modification time to the
+// nanosecond. A board program's write moves the time or the size; a replace, the inode.
+uint64_t ChangeStamp(const struct stat& st);
 
 // The attributes that follow from the name alone, for a regular file or a directory that
 // readdir has already told apart: hidden, and system for a name the board cannot address.

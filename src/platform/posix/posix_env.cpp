@@ -181,7 +181,7 @@ class PosixEnv : public Env {
   Status ReplaceFiles(const std::vector<FileReplacement>& replacements) override {
     std::vector<posix::NativeReplacement> natives;
     for (const FileReplacement& r : replacements) {
-      posix::NativeReplacement native{"", "", r.source, r.target};
+      posix::NativeReplacement native{"", "", r.source, r.target, r.expected_stamp};
       Status s = ResolveSourceAndTarget(r.source, r.target, &native.from, &native.to);
       if (!s.ok()) return s;
       SweepOnce(posix::DirectoryOf(native.to));
