@@ -129,10 +129,9 @@ void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
     return;
   }
   DatabaseAdditions additions(session, db, directory, database);
-  for (const DirEntry& entry : session.listing.Contents(false).entries()) {
+  for (const DirEntry* entry : session.listing.Files()) {
     if (context.StopSignalled()) break;
-    if (!DirectoryListing::IsListedFile(entry)) continue;
-    additions.Consider(Trim(entry.name), entry.short_name);
+    additions.Consider(Trim(entry->name), entry->short_name);
     context.events.DoEvents();
   }
   // A move back that fails leaves the live files whole and the work copies for the next
