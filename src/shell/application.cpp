@@ -64,7 +64,7 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
     return ExitStatus::kAlreadyRunning;
   }
   if (!locked.ok()) {
-    LogError(env_, "Main", context_.AppVersion, "modStartup", locked.message(), kErrorLogName);
+    LogFailure(context_, "Main", "modStartup", locked.message());
   }
   if (!GetCommandLineParam(command_line, "/?").empty()) {
     PrintMessage(out, kCommandLineHelpTitle, CommandLineHelpText());
@@ -138,6 +138,7 @@ bool Application::UpdateFiles() {
   view.SetBusyPointer(true);
   form_.EnterRunState();
   progress.Reset();
+  session_.describer.BeginRun();
   progress.SetPhase(ScanPhase::kStarting);
   context_.StopRequested = 0;
   if (!context_.QuietMode) view.SetFocus(Control::cmdStop);

@@ -119,8 +119,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   // run; it is logged, and the scan goes on.
   Status moved = rebuild.Finish();
   if (!moved.ok()) {
-    LogError(context.env, "ScanDatabases", context.AppVersion, "modMarlwick", moved.message(),
-             kErrorLogName);
+    LogFailure(context, "ScanDatabases", "modMarlwick", moved.message());
   }
 }
 

@@ -138,8 +138,7 @@ void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
   // run; it is logged, and the scan goes on.
   Status moved = additions.Finish();
   if (!moved.ok()) {
-    LogError(context.env, "ScanDirectories", context.AppVersion, "modMarlwick", moved.message(),
-             kErrorLogName);
+    LogFailure(context, "ScanDirectories", "modMarlwick", moved.message());
   }
 }
 
