@@ -76,7 +76,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
   if (!FileExists(context.env, database.live_records())) return;
   if (!database.ReadyForScan()) {
-    MarlwickLog(context, "ERROR", db_name, kLockedDatabaseText, false);
+    LogLockedDatabase(session, db_name);
     return;
   }
   bool keep_offline = !context.options.DeleteOffline;
@@ -136,6 +136,11 @@ void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::str
 }
 
 }  // namespace
+
+void LogLockedDatabase(RunSession& session, const std::string& db_name) {
+  session.progress.AddDatabaseSkipped();
+  MarlwickLog(session.context, "ERROR", db_name, kLockedDatabaseText, false);
+}
 
 void ScanDatabases(RunSession& session) {
   RunContext& context = session.context;

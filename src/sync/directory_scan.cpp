@@ -125,7 +125,7 @@ void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
 
   FileDatabase database(context, db.Text(D::kName));
   if (!database.ReadyForScan()) {
-    MarlwickLog(context, "ERROR", db_name, kLockedDatabaseText, false);
+    LogLockedDatabase(session, db_name);
     return;
   }
   DatabaseAdditions additions(session, db, directory, database);

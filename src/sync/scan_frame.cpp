@@ -14,7 +14,10 @@ void RunScan(RunSession& session, const ScanFrame& frame,
   progress.SetPercentDone(frame.progress_offset);
   TrapAndLog(context, frame.procedure, "modMarlwick", [&] {
     DatabaseWalkHooks hooks;
-    hooks.process_database = scan;
+    hooks.process_database = [&](DatabaseRecord& database, const WalkPosition& position) {
+      progress.SetDatabasePosition(position.database_number, position.database_count);
+      scan(database);
+    };
     hooks.after_database = [&](const WalkPosition& position) {
       // With no group records there is no figure; the last one stays.
       if (auto figure = ProgressFigure(position, frame.progress_offset)) {

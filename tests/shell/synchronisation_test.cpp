@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/path_rules.h"
@@ -192,6 +193,36 @@ TEST_F(SynchronisationTest, StatisticsFailureIsTheRunDriversOwn) {
   EXPECT_TRUE(Exists(board_.Path(BoardDir::kScratch, "junk.tmp")));  // later steps skipped
   EXPECT_FALSE(app_->context().RunActive);
   EXPECT_TRUE(app_->form().State(Control::cmdCancel).enabled);  // the window can close again
+}
+
+TEST_F(SynchronisationTest, WatchedQuietRunShowsWhereItIsAndSumsUp) {
+  std::unique_ptr<File> holder;
+  ASSERT_TRUE(Env::Default()
+                  .OpenFile(FileDb("UPLOADS.DAT"), Access::kRead, Share::kDenyNone,
+                            Disposition::kOpenExisting, &holder)
+                  .ok());
+  env_.Fail(Op::kOpenFile, "STATKELB", FaultEnv::Denied());
+  RecordingWatcher watcher;
+  app_ = std::make_unique<Application>(env_, view_);
+  app_->SetWatcher(&watcher);
+  EXPECT_EQ(app_->Main("/Q", output_, errors_), ExitStatus::kRunFailed);
+  EXPECT_EQ(watcher.started, 1);
+  // CDROM is not walked without /SCD: three databases per scan.
+  for (const char* shown : {"Scanning Databases: database 2 of 3, GONE, 0 added, 2 removed",
+                            "Scanning Directories: database 3 of 3, NETWORK, 1 added, 2 removed"}) {
+    EXPECT_NE(std::find(watcher.texts.begin(), watcher.texts.end(), shown), watcher.texts.end())
+        << shown;
+  }
+  ASSERT_TRUE(watcher.summary.has_value());
+  EXPECT_EQ(watcher.summary->files_added, 1);
+  EXPECT_EQ(watcher.summary->files_removed, 2);
+  EXPECT_EQ(watcher.summary->databases_skipped, 2);  // once by each scan, as the run log says
+  EXPECT_EQ(watcher.summary->failures, 1);
+  EXPECT_EQ(errors_.str().rfind("marlwick: the run could not finish its own steps; BRDERROR.LOG "
+                                "in /",
+                                0),
+            0u)
+      << errors_.str();
 }
 
 class StartedElsewhereTest : public SyncTest {};
