@@ -13,10 +13,11 @@ using F = FileRecordLayout;
 // The items of the window's state table, with their state as "E"/"d" (enabled, disabled) and
 // "V"/"h" (visible, hidden).
 std::string StateTable(const frmMain& form) {
-  constexpr Control kItems[] = {
-      Control::mnuFile,      Control::mnuHelp,       Control::cmdUpdate,  Control::cmdStop,
-      Control::cmdCancel,    Control::UseFilesBbs,   Control::ImportDiz,  Control::UseFilenameDesc,
-      Control::HatchNetwork, Control::DeleteOffline, Control::ScanCDROMs, Control::flbFiles};
+  constexpr Control kItems[] = {Control::mnuFile,     Control::mnuHelp,      Control::cmdUpdate,
+                                Control::cmdStop,     Control::cmdCancel,    Control::UseFilesBbs,
+                                Control::ImportDiz,   Control::UseFilenameDesc,
+                                Control::HatchNetwork, Control::DeleteOffline, Control::ScanCDROMs,
+                                Control::flbFiles};
   std::string out;
   for (Control c : kItems) {
     const ControlState& state = form.State(c);
@@ -42,9 +43,10 @@ class MainWindowTest : public SyncTest {
       WriteBytes(board_.RootPath(std::string("FILES/UPLOADS/") + name), name);
     }
     WriteBytes(board_.RootPath("FILES/MORE/more.txt"), "more");
-    board_.WriteFileDatabase("UPLOADS", {{MakeFileRecord("GONE1.ZIP", "gone"), "g1"},
-                                         {MakeFileRecord("ONE.TXT", "kept"), "k"},
-                                         {MakeFileRecord("GONE2.ZIP", "gone"), "g2"}});
+    board_.WriteFileDatabase(
+        "UPLOADS", {{MakeFileRecord("GONE1.ZIP", "gone"), "g1"},
+                    {MakeFileRecord("ONE.TXT", "kept"), "k"},
+                    {MakeFileRecord("GONE2.ZIP", "gone"), "g2"}});
   }
 };
 
@@ -81,10 +83,11 @@ TEST_F(MainWindowTest, LabelsShowTheRunsFiguresAsText) {
   view_.on_events = [&] {
     if (!updating) return;
     const frmMain& form = app_->form();
-    std::string line =
-        form.State(Control::ScanStatus).caption + "|" + form.State(Control::PctDone).caption + "|" +
-        form.State(Control::CurrentDB).caption + "|" + form.State(Control::FilesAdded).caption +
-        "|" + form.State(Control::FilesRemoved).caption;
+    std::string line = form.State(Control::ScanStatus).caption + "|" +
+                       form.State(Control::PctDone).caption + "|" +
+                       form.State(Control::CurrentDB).caption + "|" +
+                       form.State(Control::FilesAdded).caption + "|" +
+                       form.State(Control::FilesRemoved).caption;
     if (seen.empty() || seen.back() != line) seen.push_back(line);
   };
   ASSERT_EQ(Run(""), ExitStatus::kWindowTakesOver);
