@@ -44,6 +44,14 @@ class SynchronisationTest : public SyncTest {
     board_.WriteFileDatabase("CDROM", {Entry("CD.ZIP", "cd", "cd")});
     WriteBytes(board_.Path(BoardDir::kScratch, "junk.tmp"), "junk");
   }
+
+  // The file opened as the board's programs open it, which locks its database against a run.
+  static std::unique_ptr<File> Hold(const std::string& path) {
+    std::unique_ptr<File> holder;
+    Env::Default().OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
+                            &holder);
+    return holder;
+  }
 };
 
 TEST_F(SynchronisationTest, QuietRunRemovesAddsLogsAndCounts) {
@@ -138,11 +146,8 @@ TEST_F(SynchronisationTest, SecondRunChangesNothing) {
 }
 
 TEST_F(SynchronisationTest, LockedDatabaseIsSkippedByBothScans) {
-  std::unique_ptr<File> holder;
-  ASSERT_TRUE(Env::Default()
-                  .OpenFile(FileDb("UPLOADS.DAT"), Access::kRead, Share::kDenyNone,
-                            Disposition::kOpenExisting, &holder)
-                  .ok());
+  std::unique_ptr<File> holder = Hold(FileDb("UPLOADS.DAT"));
+  ASSERT_NE(holder, nullptr);
   std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
   EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
@@ -196,11 +201,8 @@ TEST_F(SynchronisationTest, StatisticsFailureIsTheRunDriversOwn) {
 }
 
 TEST_F(SynchronisationTest, WatchedQuietRunShowsWhereItIsAndSumsUp) {
-  std::unique_ptr<File> holder;
-  ASSERT_TRUE(Env::Default()
-                  .OpenFile(FileDb("UPLOADS.DAT"), Access::kRead, Share::kDenyNone,
-                            Disposition::kOpenExisting, &holder)
-                  .ok());
+  std::unique_ptr<File> holder = Hold(FileDb("UPLOADS.DAT"));
+  ASSERT_NE(holder, nullptr);
   env_.Fail(Op::kOpenFile, "STATKELB", FaultEnv::Denied());
   RecordingWatcher watcher;
   app_ = std::make_unique<Application>(env_, view_);
