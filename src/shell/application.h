@@ -20,7 +20,7 @@ namespace marlwick {
 // every one of them (see ExitCode).
 enum class ExitStatus {
   kDone = 0,              // a run, help or version, or the window closed
-  kNoSysPaths = 1,        // SYSPATHS.CFG missing from the current directory
+  kNoSysPaths = 1,        // SYSPATHS.CFG missing from the current directory, or -C failed
   kAlreadyRunning = 2,    // another copy runs for this board
   kRunFailed = 3,         // the run driver's own steps failed (see BRDERROR.LOG)
   kNoTerminal = 4,        // a normal start where no window can be shown
