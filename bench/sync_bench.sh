@@ -8,11 +8,11 @@
 # board. Every time is the median of three runs on a warm page cache, wall clock, program
 # start included.
 #
-# usage: bash bench/sync_bench.sh [BUILD_DIR]   (default build-bench, a Release build)
+# usage: bash bench/sync_bench.sh [BUILD_DIR]   (default build, a Release build)
 # The boards are built in a fresh directory under ${TMPDIR:-/tmp} and removed afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(realpath "${1:-build-bench}")
+build=$(realpath "${1:-build}")
 for program in marlwick bench/make_sync_board bench/sync_floor; do
   [ -x "$build/$program" ] || { echo "missing $build/$program: build first" >&2; exit 1; }
 done

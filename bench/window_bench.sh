@@ -7,10 +7,10 @@
 # asking tmux, whose screen reads would cost the machine more than the window does). Every
 # time is the median of three runs, warm cache.
 #
-# usage: bash bench/window_bench.sh [BUILD_DIR]   (default build-bench, a Release build)
+# usage: bash bench/window_bench.sh [BUILD_DIR]   (default build, a Release build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(realpath "${1:-build-bench}")
+build=$(realpath "${1:-build}")
 for program in marlwick bench/make_sync_board; do
   [ -x "$build/$program" ] || { echo "missing $build/$program: build first" >&2; exit 1; }
 done

@@ -120,9 +120,8 @@ void FileDatabase::DeliverHatch(const std::string& spool) {
   Status s = ReadWholeFile(env_, hatch_file_, &entries);
   if (s.ok()) s = AppendToSpool(env_, context_.SysPaths, spool, entries);
   if (!s.ok()) {
-    LogError(env_, "MoveBack", context_.AppVersion, "modMarlwick",
-             "The network entries of database " + name_ + " were not hatched: " + s.message(),
-             kErrorLogName);
+    LogFailure(context_, "MoveBack", "modMarlwick",
+               "The network entries of database " + name_ + " were not hatched: " + s.message());
   }
   DeleteFileIfExists(env_, hatch_file_);
 }

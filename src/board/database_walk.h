@@ -10,16 +10,18 @@
 
 namespace marlwick {
 
-// Where the walk stands, for the scans' progress figure.
+// Where the walk stands, for the scans' progress figure and the position shown to a person.
 struct WalkPosition {
-  int64_t group_number = 0;  // the DBGROUP.CFG record being walked, from 1
-  int64_t group_count = 0;   // whole records in DBGROUP.CFG when the walk began
+  int64_t group_number = 0;     // the DBGROUP.CFG record being walked, from 1
+  int64_t group_count = 0;      // whole records in DBGROUP.CFG when the walk began
+  int64_t database_number = 0;  // selected databases reached so far, the current one included
+  int64_t database_count = 0;   // selected databases in the whole walk, counted as it began
 };
 
 // What a scan does along the walk. A hook left empty is not called.
 struct DatabaseWalkHooks {
   // Each selected database, its Path already normalised.
-  std::function<void(DatabaseRecord& database)> process_database;
+  std::function<void(DatabaseRecord& database, const WalkPosition& position)> process_database;
   // After every DATABASE.CFG record walked within a file group, selected or not.
   std::function<void(const WalkPosition& position)> after_database;
   // After every DBGROUP.CFG record, file group or not.

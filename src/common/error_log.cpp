@@ -43,4 +43,10 @@ void LogError(Env& env, std::string_view procedure, std::string_view version,
   file->Close();
 }
 
+void LogFailure(RunContext& context, std::string_view procedure, std::string_view module,
+                std::string_view description) {
+  ++context.failures_logged;
+  LogError(context.env, procedure, context.AppVersion, module, description, kErrorLogName);
+}
+
 }  // namespace marlwick

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/run_context.h"
 #include "platform/env.h"
 
 namespace marlwick {
@@ -12,6 +13,12 @@ namespace marlwick {
 // A failure to write the line is lost silently; the caller carries on.
 void LogError(Env& env, std::string_view procedure, std::string_view version,
               std::string_view module, std::string_view description, std::string_view log_file);
+
+// The error log line of a failure in the program's work: written to BRDERROR.LOG in the
+// current directory with the context's version, and counted in the context's
+// failures_logged, whether or not the log could take the line.
+void LogFailure(RunContext& context, std::string_view procedure, std::string_view module,
+                std::string_view description);
 
 // The line itself, without its CR LF.
 std::string FormatErrorLine(const LocalTime& time, std::string_view program,

@@ -30,6 +30,9 @@ struct RunContext {
   bool RunActive = false;
   bool QuietMode = false;
   int32_t StopRequested = 0;  // 1 after Cancel; tested between databases only
+  // Failures written to the error log since the program started (see LogFailure); a run's
+  // share is the difference across it.
+  int64_t failures_logged = 0;
 };
 
 }  // namespace marlwick

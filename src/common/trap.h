@@ -39,7 +39,7 @@ void TrapAndLog(RunContext& context, std::string_view procedure, std::string_vie
     description = "Unknown failure";
   }
   try {
-    LogError(context.env, procedure, context.AppVersion, module, description, kErrorLogName);
+    LogFailure(context, procedure, module, description);
   } catch (...) {
     // The error log itself failed: nothing more can be reported.
   }

@@ -187,6 +187,16 @@ void ArchiveDescriber::EndLastBatch() {
   last_batch_.reset();
 }
 
+void ArchiveDescriber::ReportMissingProgram(const std::string& command_line) {
+  // The batch's own outcome is that of its closing DEL, so an archiver that is not there
+  // would fail unseen, run after run. The batch still runs: the description falls back as
+  // for any archiver that gives nothing.
+  std::string program = FirstWord(command_line);
+  if (context_.env.ProgramInstalled(program) || !reported_missing_.insert(program).second) return;
+  LogFailure(context_, "RunBatchCommand", "modMarlwick",
+             "Archiver not installed: " + program + " (named in ARCS.CFG, not found on PATH)");
+}
+
 bool ArchiveDescriber::RunBatchCommand(const std::string& command_line,
                                        const std::string& batch_file) {
   bool started = false;
@@ -195,6 +205,7 @@ bool ArchiveDescriber::RunBatchCommand(const std::string& command_line,
     if (command_line.find_first_of("\r\n") != std::string::npos) {
       throw ProcedureFailure("Command line holds a line break: " + name);
     }
+    ReportMissingProgram(command_line);
     WaitForLastBatch();
     {
       std::unique_ptr<File> file;

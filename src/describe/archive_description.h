@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ class ArchiveDescriber {
   // Waits for the batch started last, up to the wait limit, then ends it.
   void WaitForLastBatch();
 
+  // A new run reports each archiver that is not installed again, once.
+  void BeginRun() { reported_missing_.clear(); }
+
  private:
   // Pumps the window until the batch has ended, the wait limit has passed or a stop signal
   // has come; true when the batch has ended.
@@ -47,9 +51,12 @@ class ArchiveDescriber {
   // Ends the batch started last and everything it started.
   void EndLastBatch();
   std::string ReadDescriptionFile(const std::string& path);
+  // Logs the program a command line starts when it is not installed, once a run.
+  void ReportMissingProgram(const std::string& command_line);
 
   RunContext& context_;
   std::unique_ptr<RunningBatch> last_batch_;
+  std::set<std::string> reported_missing_;
 };
 
 // The description an extracted description file gives: the text before its first Ctrl-Z,

@@ -37,14 +37,13 @@ void FilesBbsList::ReadFilesBBS(RunContext& context, const std::string& director
       // the directory's descriptions were not used.
       ClearFilesBbsList();
       line_count_ = 1;
-      LogError(context.env, "ReadFilesBBS", context.AppVersion, "modMarlwick",
-               "FILES.BBS cannot be read: " + failure.message(), kErrorLogName);
+      LogFailure(context, "ReadFilesBBS", "modMarlwick",
+                 "FILES.BBS cannot be read: " + failure.message());
     } else if (load == Load::kCut) {
-      LogError(context.env, "ReadFilesBBS", context.AppVersion, "modMarlwick",
-               path + " holds more descriptions than the " +
-                   std::to_string(kFilesBbsMemoryLimit >> 20) + " MB kept for them; line " +
-                   std::to_string(line_count_ + 1) + " and those after it are not read",
-               kErrorLogName);
+      LogFailure(context, "ReadFilesBBS", "modMarlwick",
+                 path + " holds more descriptions than the " +
+                     std::to_string(kFilesBbsMemoryLimit >> 20) + " MB kept for them; line " +
+                     std::to_string(line_count_ + 1) + " and those after it are not read");
     }
   });
   if (line_count_ == 0) descriptions_.clear();  // a failed load leaves the list empty

@@ -157,6 +157,11 @@ class Env {
   virtual Status StartBatch(const std::string& batch_file,
                             std::unique_ptr<RunningBatch>* batch) = 0;
 
+  // True when the command interpreter could start the program that a command line's first
+  // word names: a path to an executable file, or a name found on the search path. Shell
+  // built-ins are not programs and count as missing.
+  virtual bool ProgramInstalled(const std::string& program) = 0;
+
   // Takes the lock that lets one copy run per board, the board being its home directory;
   // fails with a sharing violation while another copy holds it, whoever started it.
   virtual Status AcquireInstanceLock(const std::string& home_directory,
@@ -227,6 +232,9 @@ class EnvWrapper : public Env {
   Status CreateDirectory(const std::string& path) override { return target_.CreateDirectory(path); }
   Status StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) override {
     return target_.StartBatch(batch_file, batch);
+  }
+  bool ProgramInstalled(const std::string& program) override {
+    return target_.ProgramInstalled(program);
   }
   Status AcquireInstanceLock(const std::string& home_directory,
                              std::unique_ptr<InstanceLock>* lock) override {

@@ -1,5 +1,8 @@
 #include "shell/application.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "board/statistics_file.h"
 #include "board/sys_paths_file.h"
 #include "common/board_paths.h"
@@ -10,6 +13,7 @@
 #include "common/trap.h"
 #include "shell/about_box.h"
 #include "shell/command_line.h"
+#include "shell/option_switches.h"
 #include "sync/change_directory.h"
 #include "sync/database_scan.h"
 #include "sync/directory_scan.h"
@@ -17,28 +21,33 @@
 namespace marlwick {
 namespace {
 
-struct Switch {
-  const char* short_form;
-  const char* long_form;
-  Control box;
-};
-
-constexpr Switch kSwitches[] = {
-    {"/ID", "/IMPORTDESC", Control::ImportDiz},
-    {"/FBBS", "/FILESBBS", Control::UseFilesBbs},
-    {"/FND", "/FILENAMEDESC", Control::UseFilenameDesc},
-    {"/H", "/HATCH", Control::HatchNetwork},
-    {"/DO", "/DELOFFLINE", Control::DeleteOffline},
-    {"/SCD", "/SCANCDROMS", Control::ScanCDROMs},
-};
-
-// The board is the directory the program was started in.
+// The board is the directory the program was started in (or changed to with -C).
 constexpr char kHomeDirectory[] = ".";
 
 // Message box text as standard output shows it: title, a blank line, the text, LF line ends.
 void PrintMessage(std::ostream& out, const std::string& title, const std::string& text) {
   out << title << "\n\n" << ReplaceText(text, kCrLf, "\n") << "\n";
   out.flush();
+}
+
+// A console program on POSIX says why it stopped, in one line on standard error.
+void Say(std::ostream& err, const std::string& line) {
+  err << "marlwick: " << line << "\n";
+  err.flush();
+}
+
+// The board's home directory as the person who started the program knows it.
+std::string HomeDirectoryShown() {
+  std::error_code error;
+  std::filesystem::path home = std::filesystem::current_path(error);
+  return error ? std::string(kHomeDirectory) : home.string();
+}
+
+bool AnyGiven(const std::string& command_line, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (!GetCommandLineParam(command_line, name).empty()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -50,8 +59,41 @@ Application::Application(Env& env, MainWindowView& view)
 
 Application::~Application() = default;
 
+ExitStatus Application::Start(const StartArguments& arguments, std::ostream& out,
+                              std::ostream& err) {
+  if (arguments.request == StartArguments::Request::kHelp) {
+    out << UsageText();
+    out.flush();
+    return ExitStatus::kDone;
+  }
+  if (arguments.request == StartArguments::Request::kVersion) {
+    out << "marlwick " << kAppVersion << "\n";
+    out.flush();
+    return ExitStatus::kDone;
+  }
+  if (arguments.directory) {
+    if (arguments.directory->empty()) {
+      Say(err, "-C needs the board's home directory (the directory of SYSPATHS.CFG)");
+      return ExitStatus::kNoSysPaths;
+    }
+    std::error_code error;
+    std::filesystem::current_path(*arguments.directory, error);
+    if (error) {
+      Say(err, "cannot change to the board's home directory " + *arguments.directory + ": " +
+                   error.message());
+      return ExitStatus::kNoSysPaths;
+    }
+  }
+  return Main(arguments.command_line, out, err);
+}
+
 ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
                              std::ostream& err) {
+  // The board's switch reader ignores what it does not know; a typing error should not pass
+  // unseen.
+  for (const WrittenSwitch& written : WrittenSwitches(command_line)) {
+    if (!IsKnownSwitch(written.name)) Say(err, "unknown switch ignored: " + written.text);
+  }
   context_.AppVersion = kAppVersion;
   context_.RunActive = true;
   context_.QuietMode = false;
@@ -61,34 +103,41 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   Status locked = env_.AcquireInstanceLock(kHomeDirectory, &instance_lock_);
   if (locked.sharing_violation()) {
     env_.ActivatePrevInstance(kHomeDirectory);
+    // Overlapping scheduled runs stay silent; a person at a terminal is told.
+    if (watcher_ != nullptr) {
+      Say(err, "another copy is running for the board in " + HomeDirectoryShown());
+    }
     return ExitStatus::kAlreadyRunning;
   }
   if (!locked.ok()) {
-    LogError(env_, "Main", context_.AppVersion, "modStartup", locked.message(), kErrorLogName);
+    LogFailure(context_, "Main", "modStartup", locked.message());
   }
-  if (!GetCommandLineParam(command_line, "/?").empty()) {
+  if (AnyGiven(command_line, {kHelpSwitch})) {
     PrintMessage(out, kCommandLineHelpTitle, CommandLineHelpText());
     return ExitStatus::kDone;
   }
-  if (!GetCommandLineParam(command_line, "/VER").empty() ||
-      !GetCommandLineParam(command_line, "/VERSION").empty()) {
+  if (AnyGiven(command_line, {kVersionSwitches[0], kVersionSwitches[1]})) {
     PrintMessage(out, kAppTitle, context_.AppVersion);
     return ExitStatus::kDone;
   }
   form_.EnterStartupState();
   session_.progress.Reset();
-  if (!LoadSysPaths(context_)) return ExitStatus::kNoSysPaths;
+  if (!LoadSysPaths(context_)) {
+    Say(err, "no SYSPATHS.CFG in " + HomeDirectoryShown() +
+                 "; start marlwick in the board's home directory or name it with -C DIR");
+    return ExitStatus::kNoSysPaths;
+  }
   ChangeDirectory(session_, TrimRight(context_.SysPaths.HomePath));
 
   MainWindowView& view = form_.view();
-  if (ParamToBool(GetCommandLineParam(command_line, "/Q")) ||
-      ParamToBool(GetCommandLineParam(command_line, "/QUIET"))) {
+  if (ParamToBool(GetCommandLineParam(command_line, kQuietSwitches[0])) ||
+      ParamToBool(GetCommandLineParam(command_line, kQuietSwitches[1]))) {
     context_.QuietMode = true;
   } else if (!view.CanShow()) {
     // Not the silent end of a scheduled start: a cron line that forgot /Q must be seen.
-    err << "marlwick: no terminal to show the window in; add /Q for a synchronisation "
-           "without a window (for example: marlwick /Q /FBBS)\n";
-    err.flush();
+    Say(err,
+        "no terminal to show the window in; add /Q for a synchronisation without a window "
+        "(for example: marlwick /Q /FBBS)");
     return ExitStatus::kNoTerminal;
   } else {
     view.Show();
@@ -96,16 +145,34 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   ApplySwitches(command_line);
   DoEvents();
 
-  if (context_.QuietMode) {
-    bool completed = UpdateFiles();
-    // The last batch may still be putting the board's comment into an archive.
-    session_.describer.WaitForLastBatch();
-    return completed ? ExitStatus::kDone : ExitStatus::kRunFailed;
-  }
+  if (context_.QuietMode) return QuietRun(err);
   context_.RunActive = false;
   form_.EnterIdleState();
   view.Show();
   return ExitStatus::kWindowTakesOver;
+}
+
+ExitStatus Application::QuietRun(std::ostream& err) {
+  int64_t failures_before = context_.failures_logged;
+  if (watcher_ != nullptr) watcher_->RunStarted();
+  bool completed = UpdateFiles();
+  // The last batch may still be putting the board's comment into an archive.
+  session_.describer.WaitForLastBatch();
+  if (watcher_ != nullptr) {
+    const RunProgress& progress = session_.progress;
+    watcher_->RunEnded({progress.FilesAdded(), progress.FilesRemoved(), progress.DatabasesSkipped(),
+                        context_.failures_logged - failures_before});
+  }
+  int64_t failures = context_.failures_logged - failures_before;
+  // A scheduler sees every trouble: any line the run wrote to the error log fails it. A
+  // database the board held is a normal event of the run log, not a failure.
+  if (completed && failures == 0) return ExitStatus::kDone;
+  Say(err, completed ? "the run wrote " + std::to_string(failures) + " line" +
+                           (failures == 1 ? "" : "s") + " to " + kErrorLogName + " in " +
+                           HomeDirectoryShown()
+                     : "the run could not finish its own steps; " + std::string(kErrorLogName) +
+                           " in " + HomeDirectoryShown() + " says why");
+  return ExitStatus::kRunFailed;
 }
 
 ExitStatus Application::RunWindow() {
@@ -122,7 +189,7 @@ int Application::ExitCode(ExitStatus status) {
 }
 
 void Application::ApplySwitches(const std::string& command_line) {
-  for (const Switch& s : kSwitches) {
+  for (const OptionSwitch& s : kOptionSwitches) {
     std::string short_value = GetCommandLineParam(command_line, s.short_form);
     std::string long_value = GetCommandLineParam(command_line, s.long_form);
     if (short_value.empty() && long_value.empty()) continue;
@@ -138,6 +205,7 @@ bool Application::UpdateFiles() {
   view.SetBusyPointer(true);
   form_.EnterRunState();
   progress.Reset();
+  session_.describer.BeginRun();
   progress.SetPhase(ScanPhase::kStarting);
   session_.statistics_pending = 0;
   context_.StopRequested = 0;
@@ -200,6 +268,7 @@ bool Application::OpenWebLink() { return env_.OpenWebAddress(kWebAddress).ok(); 
 
 void Application::DoEvents() {
   form_.view().ProcessPendingEvents();
+  if (context_.QuietMode && watcher_ != nullptr) watcher_->Progress(session_.progress);
   TakeActivationRequest();
 }
 

@@ -10,6 +10,8 @@
 #include "shell/main_window.h"
 #include "shell/main_window_events.h"
 #include "shell/main_window_view.h"
+#include "shell/run_watcher.h"
+#include "shell/start_arguments.h"
 #include "sync/run_session.h"
 
 namespace marlwick {
@@ -18,7 +20,7 @@ namespace marlwick {
 // every one of them (see ExitCode).
 enum class ExitStatus {
   kDone = 0,              // a run, help or version, or the window closed
-  kNoSysPaths = 1,        // SYSPATHS.CFG missing from the current directory
+  kNoSysPaths = 1,        // SYSPATHS.CFG missing from the current directory, or -C failed
   kAlreadyRunning = 2,    // another copy runs for this board
   kRunFailed = 3,         // the run driver's own steps failed (see BRDERROR.LOG)
   kNoTerminal = 4,        // a normal start where no window can be shown
@@ -31,9 +33,19 @@ class Application : public EventPump, public MainWindowEvents {
   Application(Env& env, MainWindowView& view);
   ~Application() override;
 
-  // Start-up. `command_line` is the text after the program's path; the help and version
-  // texts go to `out` before any window exists, the reason a start cannot go on to `err`.
+  // Start-up from the program's arguments: the console conventions (help, version, -C) come
+  // first, before the board is looked at or locked; then Main with the other arguments.
+  ExitStatus Start(const StartArguments& arguments, std::ostream& out, std::ostream& err);
+
+  // The board's start-up. `command_line` is the text after the program's path; the help and
+  // version texts go to `out` before any window exists, warnings and the reason a start
+  // cannot go on to `err`.
   ExitStatus Main(const std::string& command_line, std::ostream& out, std::ostream& err);
+
+  // Someone watches standard error on a terminal: a quiet run shows them its progress and
+  // summary, and a start refused beside a running copy says so. Null (the default) under
+  // cron, where only failures speak.
+  void SetWatcher(RunWatcher* watcher) { watcher_ = watcher; }
 
   // The window's message loop, after a normal start: until the window closes or the program
   // is told to end.
@@ -67,6 +79,8 @@ class Application : public EventPump, public MainWindowEvents {
 
  private:
   void ApplySwitches(const std::string& command_line);
+  // One quiet synchronisation, shown to the watcher if there is one.
+  ExitStatus QuietRun(std::ostream& err);
   void cmdStop_Click();
   void TakeActivationRequest();
 
@@ -75,6 +89,7 @@ class Application : public EventPump, public MainWindowEvents {
   RunSession session_;
   frmMain form_;
   std::unique_ptr<InstanceLock> instance_lock_;
+  RunWatcher* watcher_ = nullptr;
   bool closed_ = false;
 };
 

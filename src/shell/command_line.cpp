@@ -28,6 +28,29 @@ bool IsDecimalNumber(const std::string& text, bool* non_zero) {
   return digits;
 }
 
+// The pieces between " /" with their name and value split at the first "=". Because of the
+// space put in front, a line that starts with "/" gives an empty first piece, which is
+// skipped, and text before the first switch counts as a piece of its own.
+struct Piece {
+  std::string name;  // upper case
+  std::string value;
+  std::string text;  // trimmed, without its "/"
+};
+
+std::vector<Piece> Pieces(const std::string& command_line) {
+  std::vector<std::string> raw_pieces;
+  SplitString(" /", " " + Trim(command_line), raw_pieces);
+  std::vector<Piece> pieces;
+  std::vector<std::string> parts;
+  for (const std::string& raw : raw_pieces) {
+    std::string text = Trim(raw);
+    if (text.empty()) continue;
+    SplitString("=", text, parts, 2, 2);
+    pieces.push_back({UpperCase(parts[0]), parts[1], text});
+  }
+  return pieces;
+}
+
 }  // namespace
 
 std::string GetCommandLineParam(const std::string& command_line, const std::string& name,
@@ -35,21 +58,28 @@ std::string GetCommandLineParam(const std::string& command_line, const std::stri
   std::string result;
   std::string wanted = UpperCase(Trim(name));
   if (!wanted.empty() && wanted[0] == '/') wanted.erase(0, 1);
-  std::vector<std::string> pieces;
-  SplitString(" /", " " + Trim(command_line), pieces);
-  std::vector<std::string> parts;
-  for (const std::string& raw : pieces) {
-    std::string piece = Trim(raw);
-    if (piece.empty()) continue;
-    SplitString("=", piece, parts, 2, 2);
-    if (UpperCase(parts[0]) != wanted) continue;
-    result = Trim(parts[1]);
+  for (const Piece& piece : Pieces(command_line)) {
+    if (piece.name != wanted) continue;
+    result = Trim(piece.value);
     if (result.empty()) result = "1";
     break;
   }
   result = ReplaceText(result, "\"", "");
   if (first_word_only) result = Trim(result.substr(0, result.find(' ')));
   return result;
+}
+
+std::vector<WrittenSwitch> WrittenSwitches(const std::string& command_line) {
+  std::vector<WrittenSwitch> written;
+  bool first = true;
+  std::string line = Trim(command_line);
+  for (const Piece& piece : Pieces(line)) {
+    // Only a line that starts with a word rather than a switch has a first piece without "/".
+    bool slashed = !(first && !line.empty() && line[0] != '/');
+    written.push_back({piece.name, (slashed ? "/" : "") + piece.text});
+    first = false;
+  }
+  return written;
 }
 
 bool ParamToBool(const std::string& value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace marlwick {
 
@@ -10,6 +11,14 @@ namespace marlwick {
 // wins. `command_line` is the text that follows the program's path.
 std::string GetCommandLineParam(const std::string& command_line, const std::string& name,
                                 bool first_word_only = false);
+
+// One switch as the reader above splits the command line: its name, upper case and without
+// "/", and its text as written, for messages.
+struct WrittenSwitch {
+  std::string name;
+  std::string text;
+};
+std::vector<WrittenSwitch> WrittenSwitches(const std::string& command_line);
 
 // A switch value as a boolean: true for a non-zero decimal number (optional sign and fraction)
 // and for "true" in any case; false for anything else, "" included.

@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include "shell/option_switches.h"
+
 namespace marlwick {
 namespace {
 
@@ -10,23 +12,6 @@ constexpr Control kOptionBoxes[] = {Control::UseFilesBbs,     Control::ImportDiz
 constexpr ProgressItem kProgressItems[] = {
     ProgressItem::kFilesAdded,  ProgressItem::kFilesRemoved,    ProgressItem::kScanPhase,
     ProgressItem::kPercentDone, ProgressItem::kCurrentDatabase, ProgressItem::kCurrentDirectory};
-
-bool& OptionOf(RunOptions& options, Control box) {
-  switch (box) {
-    case Control::UseFilesBbs:
-      return options.UseFilesBbs;
-    case Control::ImportDiz:
-      return options.ImportDiz;
-    case Control::UseFilenameDesc:
-      return options.UseFilenameDesc;
-    case Control::HatchNetwork:
-      return options.HatchNetwork;
-    case Control::DeleteOffline:
-      return options.DeleteOffline;
-    default:
-      return options.ScanCDROMs;
-  }
-}
 
 }  // namespace
 
@@ -161,6 +146,9 @@ void frmMain::ProgressChanged(ProgressItem item) {
     case ProgressItem::kCurrentDirectory:
       SetCaption(Control::CurrentDirectory, progress.CurrentDirectory());
       break;
+    case ProgressItem::kDatabasePosition:
+    case ProgressItem::kDatabasesSkipped:
+      break;  // the window has no place for them; a quiet run's progress line shows them
   }
 }
 

@@ -76,7 +76,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
   if (!FileExists(context.env, database.live_records())) return;
   if (!database.ReadyForScan()) {
-    MarlwickLog(context, "ERROR", db_name, kLockedDatabaseText, false);
+    LogLockedDatabase(session, db_name);
     return;
   }
   bool keep_offline = !context.options.DeleteOffline;
@@ -115,7 +115,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
     FileRecord record = rebuild.ReadRecord(number);
     rebuild.Keep(record, rebuild.ReadDescription(record));
   }
-  ReportMoveBack(context, "ScanDatabases", db_name, rebuild.Finish());
+  ReportMoveBack(session, "ScanDatabases", db_name, rebuild.Finish());
 }
 
 void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::string& directory) {
@@ -131,6 +131,11 @@ void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::str
 }
 
 }  // namespace
+
+void LogLockedDatabase(RunSession& session, const std::string& db_name) {
+  session.progress.AddDatabaseSkipped();
+  MarlwickLog(session.context, "ERROR", db_name, kLockedDatabaseText, false);
+}
 
 void ScanDatabases(RunSession& session) {
   RunContext& context = session.context;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "sync/run_session.h"
 
 namespace marlwick {
@@ -12,5 +14,9 @@ void ScanDatabases(RunSession& session);
 
 inline constexpr char kNoDescription[] = "<No Description>";
 inline constexpr char kLockedDatabaseText[] = "Database file was locked...";
+
+// The run log's entry for a database left alone because another program holds its record
+// file, counted as a skipped database.
+void LogLockedDatabase(RunSession& session, const std::string& db_name);
 
 }  // namespace marlwick

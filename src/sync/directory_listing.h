@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/directory_contents.h"
 #include "platform/env.h"
@@ -18,9 +19,14 @@ class DirectoryListing {
   void SetPath(const std::string& directory);
   const std::string& Path() const { return path_; }
 
-  // Every entry of the directory; with `details`, sizes and dates too. Throws
-  // ProcedureFailure when the directory cannot be read.
+  // Every entry of the directory, in byte order of names; with `details`, sizes and dates
+  // too. Throws ProcedureFailure when the directory cannot be read.
   const DirectoryContents& Contents(bool details);
+
+  // The files the listing shows (see IsListedFile), sorted by name without regard to case as
+  // a file list on the board's own platform sorts them; names that differ only in case
+  // follow their bytes. New files are added, numbered and logged in this order.
+  const std::vector<const DirEntry*>& Files();
 
   // An entry the listing shows: an ordinary file, not hidden, not system (so never a name
   // the board cannot address), not a directory.
@@ -33,6 +39,8 @@ class DirectoryListing {
   std::string path_;
   Read read_ = Read::kNot;
   DirectoryContents contents_;
+  bool files_sorted_ = false;
+  std::vector<const DirEntry*> files_;
 };
 
 }  // namespace marlwick

@@ -156,18 +156,17 @@ void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
 
   FileDatabase database(context, db.Text(D::kName));
   if (!database.ReadyForScan()) {
-    MarlwickLog(context, "ERROR", db_name, kLockedDatabaseText, false);
+    LogLockedDatabase(session, db_name);
     return;
   }
   DatabaseAdditions additions(session, db, directory, database);
-  for (const DirEntry& entry : session.listing.Contents(false).entries()) {
+  for (const DirEntry* entry : session.listing.Files()) {
     if (context.StopSignalled()) break;
-    if (!DirectoryListing::IsListedFile(entry)) continue;
-    additions.Consider(Trim(entry.name), entry.short_name);
+    additions.Consider(Trim(entry->name), entry->short_name);
     context.events.DoEvents();
   }
   Status moved = additions.Finish();
-  ReportMoveBack(context, "ScanDirectories", db_name, moved);
+  ReportMoveBack(session, "ScanDirectories", db_name, moved);
   if (moved.ok()) CountInStatistics(session, additions.added());
 }
 

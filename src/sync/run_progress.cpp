@@ -16,6 +16,8 @@ void RunProgress::Reset() {
   Set(percent_done_, std::optional<int64_t>(), ProgressItem::kPercentDone);
   Set(current_database_, std::string(), ProgressItem::kCurrentDatabase);
   Set(current_directory_, std::string(), ProgressItem::kCurrentDirectory);
+  SetDatabasePosition(0, 0);
+  Set(databases_skipped_, int64_t{0}, ProgressItem::kDatabasesSkipped);
 }
 
 void RunProgress::AddFilesAdded(int64_t count) {
@@ -38,6 +40,17 @@ void RunProgress::SetCurrentDatabase(const std::string& name) {
 
 void RunProgress::SetCurrentDirectory(const std::string& directory) {
   Set(current_directory_, directory, ProgressItem::kCurrentDirectory);
+}
+
+void RunProgress::SetDatabasePosition(int64_t number, int64_t count) {
+  if (number == database_number_ && count == database_count_) return;
+  database_number_ = number;
+  database_count_ = count;
+  if (observer_ != nullptr) observer_->ProgressChanged(ProgressItem::kDatabasePosition);
+}
+
+void RunProgress::AddDatabaseSkipped() {
+  Set(databases_skipped_, databases_skipped_ + 1, ProgressItem::kDatabasesSkipped);
 }
 
 }  // namespace marlwick

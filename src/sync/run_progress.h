@@ -24,6 +24,8 @@ enum class ProgressItem {
   kPercentDone,
   kCurrentDatabase,
   kCurrentDirectory,
+  kDatabasePosition,
+  kDatabasesSkipped,
 };
 
 // Told of every change of the run's figures.
@@ -47,8 +49,14 @@ class RunProgress {
   std::optional<int64_t> PercentDone() const { return percent_done_; }
   const std::string& CurrentDatabase() const { return current_database_; }
   const std::string& CurrentDirectory() const { return current_directory_; }
+  // The current database's place among those the scan walks: n of N, 0 of 0 before one.
+  int64_t DatabaseNumber() const { return database_number_; }
+  int64_t DatabaseCount() const { return database_count_; }
+  // Databases left alone because another program held their record file, once for each
+  // scan that found one so.
+  int64_t DatabasesSkipped() const { return databases_skipped_; }
 
-  // Both counters to 0, no phase, no figure, no database, no directory.
+  // Every counter to 0, no phase, no figure, no database, no directory.
   void Reset();
   void AddFilesAdded(int64_t count);
   void AddFilesRemoved(int64_t count);
@@ -56,6 +64,8 @@ class RunProgress {
   void SetPercentDone(std::optional<int64_t> percent);
   void SetCurrentDatabase(const std::string& name);
   void SetCurrentDirectory(const std::string& directory);
+  void SetDatabasePosition(int64_t number, int64_t count);
+  void AddDatabaseSkipped();
 
  private:
   template <typename T>
@@ -68,6 +78,9 @@ class RunProgress {
   std::optional<int64_t> percent_done_;
   std::string current_database_;
   std::string current_directory_;
+  int64_t database_number_ = 0;
+  int64_t database_count_ = 0;
+  int64_t databases_skipped_ = 0;
 };
 
 }  // namespace marlwick

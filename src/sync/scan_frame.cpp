@@ -20,7 +20,8 @@ void RunScan(RunSession& session, const ScanFrame& frame,
     DatabaseWalkHooks hooks;
     // A failure ends only the work on its database, whose live files stay as they were;
     // the scan goes on with the next one.
-    hooks.process_database = [&](DatabaseRecord& db) {
+    hooks.process_database = [&](DatabaseRecord& db, const WalkPosition& position) {
+      progress.SetDatabasePosition(position.database_number, position.database_count);
       std::string name = UpperCase(Trim(db.Text(DatabaseRecordLayout::kName)));
       TrapAndLog(context, frame.procedure, "modMarlwick", [&] {
         try {
@@ -42,13 +43,12 @@ void RunScan(RunSession& session, const ScanFrame& frame,
   });
 }
 
-void ReportMoveBack(RunContext& context, const char* procedure, const std::string& db_name,
+void ReportMoveBack(RunSession& session, const char* procedure, const std::string& db_name,
                     const Status& moved) {
   if (moved.sharing_violation()) {
-    MarlwickLog(context, "ERROR", db_name, kLockedDatabaseText, false);
+    LogLockedDatabase(session, db_name);
   } else if (!moved.ok()) {
-    LogError(context.env, procedure, context.AppVersion, "modMarlwick", moved.message(),
-             kErrorLogName);
+    LogFailure(session.context, procedure, "modMarlwick", moved.message());
   }
 }
 

@@ -17,14 +17,15 @@ struct ScanFrame {
 
 // Shows the scan's phase and first progress figure, walks the databases with the progress
 // shown after every record of the walk, and hands each selected database to `scan`. A failure
-// is logged under the scan's name and ends the scan; the caller goes on.
+// while working on a database is logged under the scan's name with the database's name and
+// ends only that database's work; a failure of the walk itself ends the scan.
 void RunScan(RunSession& session, const ScanFrame& frame,
              const std::function<void(DatabaseRecord& database)>& scan);
 
 // Reports a database's move back: refused because the board holds a live file, the database
 // was locked (its run-log line); any other failure goes to the error log under `procedure`.
 // Either way the live pair is whole and the scan goes on.
-void ReportMoveBack(RunContext& context, const char* procedure, const std::string& db_name,
+void ReportMoveBack(RunSession& session, const char* procedure, const std::string& db_name,
                     const Status& moved);
 
 }  // namespace marlwick

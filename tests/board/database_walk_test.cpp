@@ -30,8 +30,10 @@ class DatabaseWalkTest : public BoardFixture {
   // Walks with hooks that write what they see into `trace`.
   bool Walk() {
     DatabaseWalkHooks hooks;
-    hooks.process_database = [&](DatabaseRecord& database) {
+    hooks.process_database = [&](DatabaseRecord& database, const WalkPosition& at) {
       trace.push_back(database.Text(DatabaseRecordLayout::kName));
+      positions.push_back(std::to_string(at.database_number) + " of " +
+                          std::to_string(at.database_count));
       paths.push_back(database.Text(DatabaseRecordLayout::kPath));
       if (stop_at == database.Text(DatabaseRecordLayout::kName)) context.StopRequested = 1;
     };
@@ -46,6 +48,7 @@ class DatabaseWalkTest : public BoardFixture {
 
   std::vector<std::string> trace;
   std::vector<std::string> paths;
+  std::vector<std::string> positions;  // "n of N" of each processed database
   std::string stop_at;
 };
 
@@ -71,6 +74,8 @@ TEST_F(DatabaseWalkTest, SelectsFileGroupsByCodeInOrder) {
                            Repeat("d4/4", 5),
                            {"G4/4"}}));
   EXPECT_EQ(paths, (std::vector<std::string>{"C:\\FILES", "", "C:\\FILES"}));
+  // A database in two file groups counts twice, as it is processed twice.
+  EXPECT_EQ(positions, (std::vector<std::string>{"1 of 3", "2 of 3", "3 of 3"}));
 }
 
 TEST_F(DatabaseWalkTest, CdRomDatabasesOnlyWhenAskedFor) {
@@ -82,6 +87,7 @@ TEST_F(DatabaseWalkTest, CdRomDatabasesOnlyWhenAskedFor) {
     if (item[0] != 'd' && item[0] != 'G') processed.push_back(item);
   }
   EXPECT_EQ(processed, (std::vector<std::string>{"alpha", "DISC", "CHARLIE", "alpha", "DISC"}));
+  EXPECT_EQ(positions.back(), "5 of 5");
 }
 
 TEST_F(DatabaseWalkTest, StopTakesEffectBetweenDatabases) {

@@ -190,6 +190,31 @@ TEST_F(ArchiveDescriptionTest, BatchExtractorIsAskedForTheDiz) {
   WriteArcs("./get.bat %1 %2 %3", "");
   std::string zip = Zip("PLAIN.ZIP", {{"readme.txt", "no names here"}});
   EXPECT_EQ(Describe(zip), "from FILE_ID.DIZ\r\n");
+  EXPECT_EQ(ReadBytes(dir_.Sub("home/BRDERROR.LOG")), "");  // a path is a program too
+}
+
+TEST_F(ArchiveDescriptionTest, ArchiverNotInstalledIsLoggedOnceARun) {
+  WriteArcs("marlwick-no-such-unzip -o %1 %2 -d %3", "");
+  std::string one = Zip("ONE.ZIP", {{"FILE_ID.DIZ", "one"}});
+  std::string two = Zip("TWO.ZIP", {{"FILE_ID.DIZ", "two"}});
+  auto reports = [&] {
+    std::string log = ReadBytes(dir_.Sub("home/BRDERROR.LOG"));
+    size_t count = 0;
+    for (size_t at = 0; (at = log.find("RunBatchCommand - Archiver not installed: "
+                                       "marlwick-no-such-unzip",
+                                       at)) != std::string::npos;
+         ++at) {
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(Describe(one), "");
+  EXPECT_EQ(Describe(two), "");
+  EXPECT_EQ(reports(), 1u);
+  describer_.BeginRun();
+  EXPECT_EQ(Describe(one), "");
+  EXPECT_EQ(reports(), 2u);
+  EXPECT_EQ(context_.failures_logged, 2);
 }
 
 TEST_F(ArchiveDescriptionTest, CommentStepRunsOnlyWithTheCommentFile) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "shell/start_arguments.h"
 #include "shell/sync_fixture.h"
 
 namespace marlwick {
@@ -107,11 +108,64 @@ TEST_F(StartupTest, HelpAndVersionComeFirstAndPrintToStandardOutput) {
   EXPECT_FALSE(Exists(Home("MARLWICK.LOG")));
 }
 
-TEST_F(StartupTest, SecondCopyEndsAtOnce) {
+TEST_F(StartupTest, SecondCopyEndsAtOnceAndSaysSoOnlyToAWatcher) {
   std::unique_ptr<InstanceLock> first;
   ASSERT_TRUE(Env::Default().AcquireInstanceLock(".", &first).ok());
   EXPECT_EQ(Run("/Q"), ExitStatus::kAlreadyRunning);
   EXPECT_FALSE(Exists(Home("MARLWICK.LOG")));
+  EXPECT_EQ(errors_.str(), "");  // overlapping scheduled runs stay silent
+  testing_support::RecordingWatcher watcher;
+  app_ = std::make_unique<Application>(env_, view_);
+  app_->SetWatcher(&watcher);
+  EXPECT_EQ(app_->Main("/Q", output_, errors_), ExitStatus::kAlreadyRunning);
+  EXPECT_EQ(errors_.str().rfind("marlwick: another copy is running for the board in /", 0), 0u)
+      << errors_.str();
+}
+
+TEST_F(StartupTest, StartArguments) {
+  using Request = StartArguments::Request;
+  struct Case {
+    std::vector<std::string> arguments;
+    Request request;
+    std::optional<std::string> directory;
+    const char* command_line;
+  } cases[] = {
+      {{"/Q", "/ID=a b"}, Request::kRun, std::nullopt, "/Q /ID=a b"},
+      {{"-C", "/srv/bbs", "/Q"}, Request::kRun, "/srv/bbs", "/Q"},
+      {{"-C/srv/bbs"}, Request::kRun, "/srv/bbs", ""},
+      {{"--directory=/srv/bbs", "/Q"}, Request::kRun, "/srv/bbs", "/Q"},
+      {{"/Q", "-C"}, Request::kRun, "", "/Q"},  // -C without its directory
+      {{"-V", "--help"}, Request::kHelp, std::nullopt, ""},
+      {{"/Q", "--version"}, Request::kVersion, std::nullopt, "/Q"},
+      {{"-x", "--quiet"}, Request::kRun, std::nullopt, "-x --quiet"},  // left for the warning
+  };
+  for (const Case& c : cases) {
+    StartArguments start = ReadStartArguments(c.arguments);
+    EXPECT_EQ(start.request, c.request) << c.command_line;
+    EXPECT_EQ(start.directory, c.directory) << c.command_line;
+    EXPECT_EQ(start.command_line, c.command_line);
+  }
+}
+
+TEST_F(StartupTest, UnknownSwitchesAreNamedAndIgnored) {
+  struct Case {
+    const char* line;
+    const char* warnings;
+  } cases[] = {
+      {"/Q /FBBS=1 /quiet /scd /ver=0", ""},
+      {"/Q /XYZ", "marlwick: unknown switch ignored: /XYZ\n"},
+      {"stray /Q", "marlwick: unknown switch ignored: stray\n"},
+      // Glued switches and a word after a switch are not what they look like.
+      {"/Q/ID", "marlwick: unknown switch ignored: /Q/ID\n"},
+      {"/ID junk /Q", "marlwick: unknown switch ignored: /ID junk\n"},
+  };
+  for (const Case& c : cases) {
+    errors_.str("");
+    Run(c.line);
+    EXPECT_EQ(errors_.str().substr(0, errors_.str().find("marlwick: no terminal")), c.warnings)
+        << c.line;
+    app_.reset();
+  }
 }
 
 TEST_F(StartupTest, LockThatCannotBeMadeDoesNotStopTheRun) {
@@ -122,10 +176,12 @@ TEST_F(StartupTest, LockThatCannotBeMadeDoesNotStopTheRun) {
             std::string::npos);
 }
 
-TEST_F(StartupTest, MissingSysPathsEndsSilently) {
+TEST_F(StartupTest, MissingSysPathsEndsWithOneLine) {
   std::filesystem::remove(Home("SYSPATHS.CFG"));
   EXPECT_EQ(Run("/Q"), ExitStatus::kNoSysPaths);
   EXPECT_EQ(view_.shown, 0);
+  EXPECT_EQ(errors_.str().rfind("marlwick: no SYSPATHS.CFG in /"), 0u) << errors_.str();
+  EXPECT_EQ(errors_.str().find('\n'), errors_.str().size() - 1);
   // Nothing but the board's lock file, which stays for every later start.
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(Home(""))) {

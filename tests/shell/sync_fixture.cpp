@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/fixed_clock.h"
+#include "ui/progress_line.h"
 
 namespace marlwick::testing_support {
 namespace {
@@ -13,6 +14,11 @@ std::string MakeRoot(const TempDir& dir) {
 }
 
 }  // namespace
+
+void RecordingWatcher::Progress(const RunProgress& progress) {
+  std::string text = ProgressLine::ProgressText(progress);
+  if (texts.empty() || texts.back() != text) texts.push_back(text);
+}
 
 SyncTest::SyncTest()
     : drive_("MARLWICK_DRIVE_C", dir_.Sub("C")),

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/file_record.h"
 #include "shell/application.h"
+#include "shell/run_watcher.h"
 #include "support/board_writer.h"
 #include "support/fault_env.h"
 #include "support/temp_dir.h"
@@ -31,6 +33,18 @@ class RecordingView : public HeadlessView {
   std::vector<std::string> messages;
   int events = 0;
   int shown = 0;
+};
+
+// A watcher of quiet runs that keeps the progress texts it was shown and the summary.
+class RecordingWatcher : public RunWatcher {
+ public:
+  void RunStarted() override { ++started; }
+  void Progress(const RunProgress& progress) override;
+  void RunEnded(const RunSummary& ended) override { summary = ended; }
+
+  int started = 0;
+  std::vector<std::string> texts;  // each different text once, in order
+  std::optional<RunSummary> summary;
 };
 
 // A board under C:\BBS in a temporary directory, the current directory its home, and a clock fixed

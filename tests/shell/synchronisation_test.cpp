@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/path_rules.h"
@@ -42,6 +43,14 @@ class SynchronisationTest : public SyncTest {
     board_.WriteNetMarker("NETWORK");
     board_.WriteFileDatabase("CDROM", {Entry("CD.ZIP", "cd", "cd")});
     WriteBytes(board_.Path(BoardDir::kScratch, "junk.tmp"), "junk");
+  }
+
+  // The file opened as the board's programs open it, which locks its database against a run.
+  static std::unique_ptr<File> Hold(const std::string& path) {
+    std::unique_ptr<File> holder;
+    Env::Default().OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
+                            &holder);
+    return holder;
   }
 };
 
@@ -181,7 +190,7 @@ TEST_F(SynchronisationTest, ArchiveThatCannotBeLookedIntoIsLeftForTheNextRun) {
   WriteBytes(Home("ARCS.CFG"), "504B\r\nZIP\r\n-\r\ntrue %1 %2 %3\r\n-\r\n-\r\n\r\n");
   WriteBytes(board_.RootPath("FILES/NET/desc.zip"), "PK FILE_ID.DIZ");
   env_.Fail(Op::kOpenFile, "MARLW.BAT", FaultEnv::Denied());  // a full disk, say
-  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
   std::vector<FileEntry> network = Database("NETWORK");
   ASSERT_EQ(network.size(), 1u);  // hatch.txt only: no record with a description it lacks
   EXPECT_NE(ReadBytes(Home("BRDERROR.LOG")).find("RunBatchCommand - Permission denied"),
@@ -208,7 +217,7 @@ TEST_P(OneDatabaseFailureTest, EndsOnlyThatDatabasesWork) {
   std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
   std::string store = ReadBytes(FileDb("UPLOADS.BIN"));
   env_.Fail(fault.op, fault.path_part, FaultEnv::Denied());
-  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);  // a scheduler hears of it
   // Not emptied, not rebuilt, not extended: as it was.
   EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
   EXPECT_EQ(ReadBytes(FileDb("UPLOADS.BIN")), store);
@@ -231,17 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DatabaseFault{"StoreThatCannotBeRead", Op::kOpenFile, "UPLOADS.BIN"}),
     [](const ::testing::TestParamInfo<DatabaseFault>& info) { return info.param.name; });
 
-// Opens a file as the board's programs do, shared, for as long as the result lives.
-std::unique_ptr<File> HoldAsTheBoard(const std::string& path) {
-  std::unique_ptr<File> holder;
-  Env::Default().OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
-                          &holder);
-  return holder;
-}
-
 TEST_F(SynchronisationTest, LockedDatabaseIsSkippedByBothScans) {
-  std::unique_ptr<File> holder = HoldAsTheBoard(FileDb("UPLOADS.DAT"));
-  ASSERT_TRUE(holder);
+  std::unique_ptr<File> holder = Hold(FileDb("UPLOADS.DAT"));
+  ASSERT_NE(holder, nullptr);
   std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
   EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
@@ -255,7 +256,7 @@ TEST_F(SynchronisationTest, LockedDatabaseIsSkippedByBothScans) {
 // The store is not probed: the move back finds the board holding it and replaces neither
 // file of the pair.
 TEST_F(SynchronisationTest, HeldStoreKeepsThePairAndCountsAsLocked) {
-  std::unique_ptr<File> holder = HoldAsTheBoard(FileDb("UPLOADS.BIN"));
+  std::unique_ptr<File> holder = Hold(FileDb("UPLOADS.BIN"));
   ASSERT_TRUE(holder);
   std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
   std::string store = ReadBytes(FileDb("UPLOADS.BIN"));
@@ -274,7 +275,7 @@ TEST_F(SynchronisationTest, FailedMoveBackIsLoggedAndTheRunGoesOn) {
   std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
   std::string store = ReadBytes(FileDb("UPLOADS.BIN"));
   env_.Fail(Op::kReplaceFiles, "UPLOADS", FaultEnv::Denied());
-  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
   EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
   EXPECT_EQ(ReadBytes(FileDb("UPLOADS.BIN")), store);
   std::string errors = ReadBytes(Home("BRDERROR.LOG"));
@@ -310,6 +311,33 @@ TEST_F(SynchronisationTest, StatisticsFailureIsTheRunDriversOwn) {
   EXPECT_TRUE(Exists(board_.Path(BoardDir::kScratch, "junk.tmp")));  // later steps skipped
   EXPECT_FALSE(app_->context().RunActive);
   EXPECT_TRUE(app_->form().State(Control::cmdCancel).enabled);  // the window can close again
+}
+
+TEST_F(SynchronisationTest, WatchedQuietRunShowsWhereItIsAndSumsUp) {
+  std::unique_ptr<File> holder = Hold(FileDb("UPLOADS.DAT"));
+  ASSERT_NE(holder, nullptr);
+  env_.Fail(Op::kOpenFile, "STATKELB", FaultEnv::Denied());
+  RecordingWatcher watcher;
+  app_ = std::make_unique<Application>(env_, view_);
+  app_->SetWatcher(&watcher);
+  EXPECT_EQ(app_->Main("/Q", output_, errors_), ExitStatus::kRunFailed);
+  EXPECT_EQ(watcher.started, 1);
+  // CDROM is not walked without /SCD: three databases per scan.
+  for (const char* shown : {"Scanning Databases: database 2 of 3, GONE, 0 added, 2 removed",
+                            "Scanning Directories: database 3 of 3, NETWORK, 1 added, 2 removed"}) {
+    EXPECT_NE(std::find(watcher.texts.begin(), watcher.texts.end(), shown), watcher.texts.end())
+        << shown;
+  }
+  ASSERT_TRUE(watcher.summary.has_value());
+  EXPECT_EQ(watcher.summary->files_added, 1);
+  EXPECT_EQ(watcher.summary->files_removed, 2);
+  EXPECT_EQ(watcher.summary->databases_skipped, 2);  // once by each scan, as the run log says
+  EXPECT_EQ(watcher.summary->failures, 1);
+  EXPECT_EQ(errors_.str().rfind("marlwick: the run could not finish its own steps; BRDERROR.LOG "
+                                "in /",
+                                0),
+            0u)
+      << errors_.str();
 }
 
 class StartedElsewhereTest : public SyncTest {};

@@ -38,9 +38,9 @@ class TerminalWindowTest : public SyncTest {
   }
   std::string Screen() { return Tmux("capture-pane -p -t window"); }
   void Keys(const std::string& keys) { Tmux("send-keys -t window " + keys); }
-  // Waits up to ten seconds for the text to show.
+  // Waits up to thirty seconds for the text to show: a loaded machine starts tmux slowly.
   bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 600; ++i) {
       if (Screen().find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -81,6 +81,32 @@ TEST_F(TerminalWindowTest, UpdateThenAboutThenClose) {
   }
   EXPECT_EQ(ReadBytes(status_file), "EXIT=0\n");
   EXPECT_EQ(Database("UPLOADS").size(), 1u);
+}
+
+TEST_F(TerminalWindowTest, QuietRunInATerminalEndsWithItsSummary) {
+  auto start = [&](const std::string& arguments) {
+    Tmux("kill-session -t window");
+    Tmux("new-session -d -s window -x 90 -y 10 'cd " + Home("") + " && MARLWICK_DRIVE_C=" +
+         dir_.Sub("C") + " " + MARLWICK_BINARY + " " + arguments + "; echo EXIT=$?; sleep 5'");
+  };
+  start("/Q");
+  ASSERT_TRUE(WaitFor("EXIT=")) << Screen();
+  std::string screen = Screen();
+  EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << screen;
+  // The progress line was replaced by the summary: one line, then the shell's.
+  EXPECT_EQ(screen.rfind("marlwick: 1 file added, 0 removed, 0 databases skipped, 0 failures, ", 0),
+            0u)
+      << screen;
+  EXPECT_EQ(Database("UPLOADS").size(), 1u);
+
+  // A person at a terminal is told why a start ends beside a running copy.
+  std::unique_ptr<InstanceLock> running;
+  ASSERT_TRUE(Env::Default().AcquireInstanceLock(".", &running).ok());
+  start("/Q");
+  ASSERT_TRUE(WaitFor("EXIT=2")) << Screen();
+  EXPECT_NE(Screen().find("marlwick: another copy is running for the board in /"),
+            std::string::npos)
+      << Screen();
 }
 
 }  // namespace

@@ -38,9 +38,7 @@ class SyncPiecesTest : public ::testing::Test {
   // The names the listing shows, in its order.
   std::vector<std::string> ListedNames() {
     std::vector<std::string> names;
-    for (const DirEntry& entry : session_.listing.Contents(false).entries()) {
-      if (DirectoryListing::IsListedFile(entry)) names.push_back(entry.name);
-    }
+    for (const DirEntry* entry : session_.listing.Files()) names.push_back(entry->name);
     return names;
   }
 
@@ -56,7 +54,29 @@ TEST_F(SyncPiecesTest, ListingHoldsOrdinaryAddressableFilesByName) {
   std::filesystem::create_directories(dir_.Sub("BBS/Files/Utils/sub"));
   ChangeDirectory(session_, "files\\utils");
   EXPECT_EQ(session_.progress.CurrentDirectory(), "C:\\BBS\\FILES\\UTILS");
-  EXPECT_EQ(ListedNames(), (std::vector<std::string>{"A.ZIP", "FILES.BBS", "b.zip"}));
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{"A.ZIP", "b.zip", "FILES.BBS"}));
+}
+
+TEST_F(SyncPiecesTest, ListingSortsByNameWithoutRegardToCase) {
+  struct Case {
+    std::vector<std::string> names;  // as created
+    std::vector<std::string> listed;
+  } cases[] = {
+      // Byte order would put every upper-case name before every lower-case one.
+      {{"b.zip", "A.ZIP", "c.ZIP"}, {"A.ZIP", "b.zip", "c.ZIP"}},
+      // Names that differ only in case follow their bytes.
+      {{"readme.txt", "Readme.txt", "README.TXT"}, {"README.TXT", "Readme.txt", "readme.txt"}},
+      // Digits, then punctuation between the cases, then letters; other bytes last.
+      {{"zeta", "_first", "9.txt", "10.txt", "\xc3\xa4rger", "Alpha"},
+       {"10.txt", "9.txt", "_first", "Alpha", "zeta", "\xc3\xa4rger"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string directory = "BBS/ORDER" + std::to_string(++n);
+    for (const std::string& name : c.names) WriteBytes(dir_.Sub(directory + "/" + name), "x");
+    ChangeDirectory(session_, "C:\\" + directory);
+    EXPECT_EQ(ListedNames(), c.listed) << directory;
+  }
 }
 
 TEST_F(SyncPiecesTest, ListingFindsRecordNamesAsTheFileSystemWould) {

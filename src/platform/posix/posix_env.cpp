@@ -21,6 +21,7 @@
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_file.h"
+#include "platform/posix/search_path.h"
 #include "platform/posix/stop_signals.h"
 #include "platform/posix/unique_fd.h"
 #include "platform/posix/web_address.h"
@@ -200,6 +201,10 @@ class PosixEnv : public Env {
 
   Status StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) override {
     return posix::StartPosixBatch(resolver_, batch_file, batch);
+  }
+
+  bool ProgramInstalled(const std::string& program) override {
+    return posix::OnSearchPath(program);
   }
 
   Status AcquireInstanceLock(const std::string& home_directory,

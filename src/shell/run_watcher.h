@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "sync/run_progress.h"
+
+namespace marlwick {
+
+// What a quiet run did, for the line that ends it.
+struct RunSummary {
+  int64_t files_added = 0;
+  int64_t files_removed = 0;
+  int64_t databases_skipped = 0;  // left alone because another program held them
+  int64_t failures = 0;           // lines the run wrote to the error log
+};
+
+// A person watching a quiet run on a terminal: shown the run's progress while it works and a
+// summary when it ends. Start-up is given one only when someone can be watching; under cron
+// there is none, and a quiet run stays silent.
+class RunWatcher {
+ public:
+  virtual ~RunWatcher() = default;
+  virtual void RunStarted() = 0;
+  // Called at every yield of the run; the watcher redraws at its own pace.
+  virtual void Progress(const RunProgress& progress) = 0;
+  virtual void RunEnded(const RunSummary& summary) = 0;
+};
+
+}  // namespace marlwick

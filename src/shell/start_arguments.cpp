@@ -1,0 +1,75 @@
+#include "shell/start_arguments.h"
+
+#include <sstream>
+
+#include "shell/main_window_layout.h"
+#include "shell/option_switches.h"
+
+namespace marlwick {
+
+StartArguments ReadStartArguments(const std::vector<std::string>& arguments) {
+  StartArguments start;
+  bool help = false, version = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (word == "-h" || word == "--help") {
+      help = true;
+    } else if (word == "-V" || word == "--version") {
+      version = true;
+    } else if (word == "-C" || word == "--directory") {
+      start.directory = i + 1 < arguments.size() ? arguments[++i] : "";
+    } else if (word.rfind("--directory=", 0) == 0) {
+      start.directory = word.substr(12);
+    } else if (word.rfind("-C", 0) == 0) {
+      start.directory = word.substr(2);
+    } else {
+      if (!start.command_line.empty()) start.command_line += ' ';
+      start.command_line += word;
+    }
+  }
+  if (help) {
+    start.request = StartArguments::Request::kHelp;
+  } else if (version) {
+    start.request = StartArguments::Request::kVersion;
+  }
+  return start;
+}
+
+std::string UsageText() {
+  std::ostringstream text;
+  text << "Usage: marlwick [-C DIR] [/Q] [SWITCH[=VALUE]]...\n"
+          "Keeps the file databases of a Holtmere board in step with the directories on disk.\n"
+          "Start it in the board's home directory, where SYSPATHS.CFG lies, or name that\n"
+          "directory with -C. Without /Q it shows its window in the terminal.\n\n"
+          "  -C DIR, --directory=DIR  change to the board's home directory DIR first\n"
+          "  -h, --help               show this help and exit\n"
+          "  -V, --version            show the version and exit\n"
+          "  /Q, /QUIET               one synchronisation without a window, then exit\n";
+  RunOptions defaults;
+  for (const OptionSwitch& s : kOptionSwitches) {
+    std::string names = std::string("  ") + s.short_form + ", " + s.long_form;
+    names.resize(27, ' ');
+    text << names << MainWindowLayout()[static_cast<size_t>(s.box)].caption
+         << (OptionOf(defaults, s.box) ? " (default: on)" : " (default: off)") << "\n";
+  }
+  text << "  /?, /VER, /VERSION       the board's own help and version texts\n\n"
+          "A switch without a value turns its option on; /ID=0, /ID=OFF, /ID=NO or\n"
+          "/ID=FALSE turns it off. Switches are read in any case.\n\n"
+          "Environment:\n"
+          "  MARLWICK_DRIVE_X   the directory that drive X: of the board's paths maps to\n"
+          "                     (MARLWICK_DRIVE_C=/srv/bbs makes C:\\BBS /srv/bbs/BBS); a\n"
+          "                     drive without its variable does not exist\n"
+          "  MARLWICK_CHARSET   the board's 8-bit charset for texts from MP3 tags\n"
+          "                     (default Windows-1252)\n\n"
+          "Exit status:\n"
+          "  0        done: a run, help or version, or the window was closed\n"
+          "  1        no SYSPATHS.CFG in the board's home directory (or -C failed)\n"
+          "  2        another copy is running for this board\n"
+          "  3        the run's own steps failed; BRDERROR.LOG says why\n"
+          "  4        a start without /Q where there is no terminal for the window\n"
+          "  128 + n  stopped by signal n\n\n"
+          "See marlwick(1).\n";
+  return text.str();
+}
+
+}  // namespace marlwick
