@@ -65,7 +65,7 @@ std::string UsageText() {
           "  0        done: a run, help or version, or the window was closed\n"
           "  1        no SYSPATHS.CFG in the board's home directory (or -C failed)\n"
           "  2        another copy is running for this board\n"
-          "  3        the run's own steps failed; BRDERROR.LOG says why\n"
+          "  3        the run wrote to BRDERROR.LOG, which says why\n"
           "  4        a start without /Q where there is no terminal for the window\n"
           "  128 + n  stopped by signal n\n\n"
           "See marlwick(1).\n";
