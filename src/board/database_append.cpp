@@ -14,6 +14,7 @@ DatabaseAppend::DatabaseAppend(FileDatabase& database) : database_(database) {
       throw ProcedureFailure("Cannot create " + live);
     }
   }
+  read_stamps_ = database.ReadLiveStamps();
   live_records_.emplace(env, database.live_records(), FileRecord::kSize);
 }
 
@@ -30,7 +31,7 @@ Status DatabaseAppend::Finish(const PendingHatch& hatch) {
   live_records_.reset();
   if (!work_) return Status::OK();
   work_->Close();
-  return database_.MoveBack(hatch);
+  return database_.MoveBack(hatch, read_stamps_);
 }
 
 void DatabaseAppend::StartWorkCopies() {

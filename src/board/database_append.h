@@ -34,13 +34,15 @@ class DatabaseAppend {
 
   // Closes the files and, when anything was appended, moves the work copies back and then
   // hatches `hatch` (see FileDatabase::MoveBack). Throws ProcedureFailure when the work
-  // copies cannot be completed; a failed move back is returned.
+  // copies cannot be completed; a failed move back is returned (Status::changed() when the
+  // board changed the pair meanwhile: nothing was replaced).
   Status Finish(const PendingHatch& hatch = {});
 
  private:
   void StartWorkCopies();
 
   FileDatabase& database_;
+  LivePairStamps read_stamps_;
   std::optional<RecordFileReader> live_records_;
   std::optional<WorkCopyWriter> work_;
 };

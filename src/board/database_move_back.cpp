@@ -22,13 +22,16 @@ struct Replacement {
   const std::string& work;
   const std::string& live;
   std::string file_name;
+  uint64_t read_stamp;
 };
 
 // The store goes first: when a directory scan only appended, a new store beside the old
 // record file is still a consistent pair, should a run end between the two renames.
-std::vector<Replacement> Replacements(const FileDatabase& database) {
-  return {{database.work_store(), database.live_store(), database.name() + ".BIN"},
-          {database.work_records(), database.live_records(), database.name() + ".DAT"}};
+std::vector<Replacement> Replacements(const FileDatabase& database,
+                                      const LivePairStamps& read = {}) {
+  return {
+      {database.work_store(), database.live_store(), database.name() + ".BIN", read.store},
+      {database.work_records(), database.live_records(), database.name() + ".DAT", read.records}};
 }
 
 // A missing or unreadable file never counts as equal.
@@ -75,14 +78,14 @@ Status ReadWholeFile(Env& env, const std::string& path, std::string* content) {
 
 }  // namespace
 
-Status FileDatabase::MoveBack(const PendingHatch& hatch) {
+Status FileDatabase::MoveBack(const PendingHatch& hatch, const LivePairStamps& read) {
   std::string marker_content;
   std::vector<FileReplacement> pending;
-  for (const Replacement& replacement : Replacements(*this)) {
+  for (const Replacement& replacement : Replacements(*this, read)) {
     if (SameContent(env_, replacement.work, replacement.live)) {
       DeleteFileIfExists(env_, replacement.work);
     } else {
-      pending.push_back({replacement.work, replacement.live});
+      pending.push_back({replacement.work, replacement.live, replacement.read_stamp});
       marker_content += replacement.file_name + kCrLf;
     }
   }

@@ -16,6 +16,7 @@ constexpr size_t kStoreBlock = 64 * 1024;
 DatabaseRebuild::DatabaseRebuild(FileDatabase& database) : database_(database) {
   Env& env = database.env();
   database.ClearWorkCopies();
+  read_stamps_ = database.ReadLiveStamps();
   live_records_.emplace(env, database.live_records(), FileRecord::kSize);
   record_count_ = live_records_->Count();
   if (FileExists(env, database.live_store())) {
@@ -92,7 +93,7 @@ void DatabaseRebuild::StartWorkCopies() {
   work_.emplace(env, database_.work_records(), database_.work_store(), false);
 }
 
-Status DatabaseRebuild::Finish() {
+Status DatabaseRebuild::Finish(const PendingHatch& hatch) {
   if (!work_) {
     // Every record was kept as it was. Unchanged only when nothing follows them: no records
     // removed at the end, no cut record, no store bytes that no record points to.
@@ -107,7 +108,7 @@ Status DatabaseRebuild::Finish() {
   store_reader_.reset();
   live_store_.reset();
   live_records_.reset();
-  return database_.MoveBack();
+  return database_.MoveBack(hatch, read_stamps_);
 }
 
 }  // namespace marlwick

@@ -47,7 +47,8 @@ class DatabaseRebuild {
   // Flushes and closes the four files, then moves the work copies back (see
   // FileDatabase::MoveBack). Throws ProcedureFailure when the work copies cannot be completed;
   // a failed move back is returned.
-  Status Finish();
+  // A pair the board changed meanwhile is not replaced: Status::changed().
+  Status Finish(const PendingHatch& hatch = {});
 
  private:
   // Makes the work copies from the records kept so far, which equal the live ones, and the
@@ -55,6 +56,7 @@ class DatabaseRebuild {
   void StartWorkCopies();
 
   FileDatabase& database_;
+  LivePairStamps read_stamps_;
   std::optional<RecordFileReader> live_records_;
   std::unique_ptr<File> live_store_;  // null when there is no store
   std::optional<BlockReader> store_reader_;

@@ -20,6 +20,14 @@ FileDatabase::FileDatabase(RunContext& context, std::string_view name)
   hatch_file_ = BoardFilePath(paths.TempPath, name_ + ".HAT");
 }
 
+LivePairStamps FileDatabase::ReadLiveStamps() {
+  LivePairStamps stamps;
+  FileAttributes attributes;
+  if (env_.GetAttributes(live_records_, &attributes).ok()) stamps.records = attributes.change_stamp;
+  if (env_.GetAttributes(live_store_, &attributes).ok()) stamps.store = attributes.change_stamp;
+  return stamps;
+}
+
 bool FileDatabase::ReadyForScan() {
   return FinishPendingMoveBack() && !IsFileLocked(env_, live_records_);
 }

@@ -21,6 +21,13 @@ namespace marlwick {
 // with a store it does not point into. The network entries of the database's new files wait
 // in NAME.HAT beside it, named by the marker, and go to the spool right after the swap; the
 // marker goes right after them, so that an interrupted run's entries are written once.
+// The change stamps of a live pair as a scan read it (0 where unknown): the scan's result
+// replaces the pair only while it is still so.
+struct LivePairStamps {
+  uint64_t records = 0;
+  uint64_t store = 0;
+};
+
 class FileDatabase {
  public:
   // `name` is DatabaseRecord.Name as stored; the files are named by it trimmed and upper-cased.
@@ -57,8 +64,13 @@ class FileDatabase {
   // sharing violation: the database counts as locked. A failure leaves the work copies in
   // TempPath and the live pair as it was; should the layer fail to put back a live file it
   // had already replaced, the next scan's probe completes the pair. `hatch` is written to its
-  // spool once the records are in place, and only then.
-  Status MoveBack(const PendingHatch& hatch = {});
+  // spool once the records are in place, and only then. When the board changed a live file
+  // since `read` (Status::changed()), nothing is replaced.
+  Status MoveBack(const PendingHatch& hatch = {}, const LivePairStamps& read = {});
+
+  // The live pair's change stamps now. Taken before a scan opens the files, so that any
+  // change the scan might not see moves them.
+  LivePairStamps ReadLiveStamps();
 
  private:
   // True when no move back is pending any more.

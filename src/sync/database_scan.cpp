@@ -2,6 +2,7 @@
 
 #include "board/database_rebuild.h"
 #include "board/file_database.h"
+#include "board/scan_reapply.h"
 #include "common/board_paths.h"
 #include "common/file_helpers.h"
 #include "common/run_log.h"
@@ -90,6 +91,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
     listing = &own_listing;
   }
   const DirectoryContents& contents = listing->Contents(true);
+  ScanResult result;
   int64_t number = 1;
   for (; number <= rebuild.RecordCount() && !context.StopSignalled(); ++number) {
     FileRecord record = rebuild.ReadRecord(number);
@@ -103,6 +105,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
       Refresh(context.options, record, facts, db_name);
       rebuild.Keep(record, description);
     } else {
+      result.removed.insert(UpperCase(file_name));
       session.progress.AddFilesRemoved(1);
       MarlwickLog(context, file_name, Trim(db.Text(DatabaseRecordLayout::kName)),
                   Trim(record.Text(F::kShortDesc)), false);
@@ -115,7 +118,10 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
     FileRecord record = rebuild.ReadRecord(number);
     rebuild.Keep(record, rebuild.ReadDescription(record));
   }
-  ReportMoveBack(session, "ScanDatabases", db_name, rebuild.Finish());
+  Status moved = rebuild.Finish();
+  // The board changed the database meanwhile: its changes stay, the removals are made again.
+  if (moved.changed()) moved = ReapplyScanResult(database, result);
+  ReportMoveBack(session, "ScanDatabases", db_name, moved);
 }
 
 void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::string& directory) {

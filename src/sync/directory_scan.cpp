@@ -5,6 +5,7 @@
 
 #include "board/database_append.h"
 #include "board/file_database.h"
+#include "board/scan_reapply.h"
 #include "board/statistics_file.h"
 #include "common/board_paths.h"
 #include "common/file_helpers.h"
@@ -96,18 +97,24 @@ class DatabaseAdditions {
     append_.Append(record, d.long_description);
     if (FileExists(context_.env, database_.network_marker()) && context_.options.HatchNetwork) {
       hatch_.Add(record, d.long_description, db_.Int(D::kValidateHatch));
+      result_.hatch = true;
+      result_.validate_hatch = db_.Int(D::kValidateHatch);
     }
+    result_.added.push_back({record, d.long_description});
     // Two listed names with one key (README.TXT and readme.txt) give one record.
     keys_.insert(key);
-    ++added_;
     session_.progress.AddFilesAdded(1);
     MarlwickLog(context_, Trim(record.Text(F::kFileName)), Trim(db_.Text(D::kName)),
                 Trim(record.Text(F::kShortDesc)), true);
   }
 
-  // Moves the database back, then hatches its new network files.
-  Status Finish() { return append_.Finish(hatch_); }
-  int64_t added() const { return added_; }
+  // Moves the database back, then hatches its new network files. When the board changed the
+  // database meanwhile, the new records go after the board's.
+  Status Finish() {
+    Status moved = append_.Finish(hatch_);
+    return moved.changed() ? ReapplyScanResult(database_, result_) : moved;
+  }
+  int64_t added() const { return static_cast<int64_t>(result_.added.size()); }
 
  private:
   RunSession& session_;
@@ -118,7 +125,7 @@ class DatabaseAdditions {
   FileDatabase& database_;
   DatabaseAppend append_;
   PendingHatch hatch_;
-  int64_t added_ = 0;
+  ScanResult result_;
   std::unordered_set<std::string> keys_;
 };
 

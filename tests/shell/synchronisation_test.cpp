@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/text.h"
 #include "platform/path_rules.h"
 #include "shell/sync_fixture.h"
 
@@ -201,6 +202,60 @@ TEST_F(SynchronisationTest, ArchiveThatCannotBeLookedIntoIsLeftForTheNextRun) {
   network = Database("NETWORK");
   ASSERT_EQ(network.size(), 2u);
   EXPECT_EQ(network[1].record.Text(F::kFileName), "DESC.ZIP");
+}
+
+// The board's own program adds a record (with its description) to a database while a scan
+// works on it.
+void BoardAddsARecord(const std::string& records_path, const std::string& store_path,
+                      const std::string& name) {
+  std::vector<FileEntry> entries = ReadFileDatabase(records_path, store_path);
+  entries.push_back({MakeFileRecord(name, "added by the board"), "board text"});
+  FileDatabaseBytes bytes = PackFileDatabase(entries);
+  WriteBytes(records_path, bytes.records);
+  WriteBytes(store_path, bytes.store);
+}
+
+class BoardChangesDuringAScanTest : public SynchronisationTest,
+                                    public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BoardChangesDuringAScanTest, AreKept) {
+  const std::string phase = GetParam();
+  bool changed = false;
+  view_.on_events = [&] {
+    if (!changed && app_ && app_->form().State(Control::ScanStatus).caption == phase &&
+        app_->form().State(Control::CurrentDB).caption == "UPLOADS") {
+      changed = true;
+      BoardAddsARecord(FileDb("UPLOADS.DAT"), FileDb("UPLOADS.BIN"), "BOARD.ZIP");
+    }
+  };
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  ASSERT_TRUE(changed);
+  std::vector<std::string> names;
+  std::string board_text;
+  for (const FileEntry& entry : Database("UPLOADS")) {
+    names.push_back(Trim(entry.record.Text(F::kFileName)));
+    if (names.back() == "BOARD.ZIP") board_text = entry.description;
+  }
+  // The board's record stays with its description; the scan's removals are made around it
+  // and its new records go after it.
+  std::vector<std::string> expected = {"A.ZIP", "OFFLINE.ZIP", "BOARD.ZIP",
+                                       ShortNameAlias("My Holiday Photos.zip", 0), "NEW.TXT"};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(board_text, "board text");
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, BoardChangesDuringAScanTest,
+                         ::testing::Values("Scanning Databases", "Scanning Directories"));
+
+TEST_F(SynchronisationTest, DatabaseChangedTwiceIsLeftForTheNextRun) {
+  std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
+  env_.Fail(Op::kReplaceFiles, "UPLOADS", Status::Changed("Changed by another program"));
+  EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
+  EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
+  EXPECT_NE(ReadBytes(Home("BRDERROR.LOG"))
+                .find("Database UPLOADS was changed by another program twice while it was "
+                      "worked on; it is left for the next run"),
+            std::string::npos);
 }
 
 struct DatabaseFault {

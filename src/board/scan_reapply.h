@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "board/file_database.h"
+#include "board/file_record.h"
+#include "board/network_spool.h"
+
+namespace marlwick {
+
+// A record a directory scan added, with its long description.
+struct AddedFile {
+  FileRecord record;
+  std::string description;
+};
+
+// What one scan did to a database, in a form that can be done again to the pair as the board
+// left it: the FileName keys (trimmed, upper case) of the records the database scan removed,
+// or the records the directory scan added and whether they are hatched.
+struct ScanResult {
+  std::unordered_set<std::string> removed;
+  std::vector<AddedFile> added;
+  bool hatch = false;
+  int32_t validate_hatch = 0;
+};
+
+// Applies a scan's result again to the live pair, for when the board changed it while the
+// scan worked (its changes are kept, never overwritten): every live record whose key was not
+// removed, then the added records after them with their descriptions at the new store's
+// end, hatched once they are in place. Nothing is repeated that the scan did outside the
+// pair (no extraction, no new sequence number). Should the board change the pair once more
+// meanwhile, it is left alone and the result says so. Throws ProcedureFailure when the work
+// copies cannot be made.
+Status ReapplyScanResult(FileDatabase& database, const ScanResult& result);
+
+}  // namespace marlwick
