@@ -2,8 +2,8 @@
 # What the terminal window costs a run: on the board of 20 databases x 5,000 files, times
 #   a run that adds the files not yet listed (one in ten), and a run that finds nothing new,
 # each as a quiet run (marlwick /Q /ID=0, the whole process) and as a run in the window
-# (marlwick /ID=0 inside tmux: from pressing Enter on Update until the run writes the
-# statistics file, its last step before "Scanning Completed.", checked every 5 ms without
+# (marlwick /ID=0 inside tmux: from pressing Enter on Update until the run empties the
+# scratch directory, its last step before "Scanning Completed.", checked every 5 ms without
 # asking tmux, whose screen reads would cost the machine more than the window does). Every
 # time is the median of three runs, warm cache.
 #
@@ -26,6 +26,9 @@ home="$root/HOME"
 "$build/bench/make_sync_board" "$MARLWICK_DRIVE_C" 5000
 cp -a "$root/FILEDB" "$root/FILEDB.start"
 
+mkfifo "$work/never"
+exec 9<>"$work/never"
+
 calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 restore() { rm -rf "$root/FILEDB" && cp -a "$root/FILEDB.start" "$root/FILEDB" && cat "$root"/FILEDB/* >/dev/null; }
 screen() { tmux -L "$socket" capture-pane -p -t bench; }
@@ -41,10 +44,12 @@ window() {
   tmux -L "$socket" -f /dev/null new-session -d -s bench -x 100 -y 30 \
     "cd '$home' && MARLWICK_DRIVE_C='$MARLWICK_DRIVE_C' '$build/marlwick' /ID=0"
   wait_for "[ Update ]"
-  touch "$work/pressed"
+  touch "$root/SCRATCH/bench.mark"
   local start=$EPOCHREALTIME
   tmux -L "$socket" send-keys -t bench Enter
-  until [ "$root/DATA/STATKELB.DAT" -nt "$work/pressed" ]; do sleep 0.005; done
+  # read -t on a pipe that never speaks: a pause without starting a process, so that the
+  # polling takes nothing measurable from the run
+  while [ -e "$root/SCRATCH/bench.mark" ]; do read -rt 0.005 -u 9 || true; done
   local end=$EPOCHREALTIME
   wait_for "Scanning Completed."
   tmux -L "$socket" send-keys -t bench Enter

@@ -20,8 +20,9 @@ class MainWindowView {
   virtual void Attach(const frmMain& form, MainWindowEvents& events) = 0;
   // False where no window can be shown (no terminal, no desktop).
   virtual bool CanShow() const = 0;
-  // Lets the face handle its pending input and redraw, once, without waiting.
-  virtual void ProcessPendingEvents() = 0;
+  // Lets the face handle its pending input and redraw, once, without waiting. False when it
+  // let the moment pass (it looks at its input only so often), true when it looked.
+  virtual bool ProcessPendingEvents() = 0;
   // The message loop's step: waits a moment for input, handles it and redraws.
   virtual void WaitForEvents() = 0;
   // A modal message box with an OK button; returns when it is closed.

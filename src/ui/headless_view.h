@@ -11,7 +11,7 @@ class HeadlessView : public MainWindowView {
  public:
   void Attach(const frmMain&, MainWindowEvents&) override {}
   bool CanShow() const override { return true; }
-  void ProcessPendingEvents() override {}
+  bool ProcessPendingEvents() override { return false; }
   void WaitForEvents() override {}
   void ShowMessage(const std::string&, const std::string&, MessageIcon) override {}
   void SetBusyPointer(bool) override {}

@@ -20,9 +20,10 @@ namespace marlwick::testing_support {
 // A face that records what the run asked of it and can press Cancel at a chosen moment.
 class RecordingView : public HeadlessView {
  public:
-  void ProcessPendingEvents() override {
+  bool ProcessPendingEvents() override {
     ++events;
     if (on_events) on_events();
+    return true;
   }
   void ShowMessage(const std::string& text, const std::string& title, MessageIcon) override {
     messages.push_back(title + ": " + text);

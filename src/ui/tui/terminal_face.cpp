@@ -108,10 +108,10 @@ void TerminalFace::SetFocus(Control control) {
   dirty_ = true;
 }
 
-void TerminalFace::ProcessPendingEvents() {
-  if (!screen_) return;
+bool TerminalFace::ProcessPendingEvents() {
+  if (!screen_) return false;
   auto now = std::chrono::steady_clock::now();
-  if (now - last_poll_ < kRepaintInterval) return;
+  if (now - last_poll_ < kRepaintInterval) return false;
   last_poll_ = now;
   for (int key; (key = screen_->ReadKey(0)) != kNoKey;) HandleKey(key);
   if (busy_) {
@@ -119,6 +119,7 @@ void TerminalFace::ProcessPendingEvents() {
     dirty_ = true;
   }
   Redraw();
+  return true;
 }
 
 void TerminalFace::WaitForEvents() {

@@ -21,7 +21,7 @@ class TerminalFace : public MainWindowView {
 
   void Attach(const frmMain& form, MainWindowEvents& events) override;
   bool CanShow() const override;
-  void ProcessPendingEvents() override;
+  bool ProcessPendingEvents() override;
   void WaitForEvents() override;
   void ShowMessage(const std::string& text, const std::string& title, MessageIcon icon) override;
   void SetBusyPointer(bool busy) override;
