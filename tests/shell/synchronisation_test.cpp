@@ -258,6 +258,34 @@ TEST_F(SynchronisationTest, DatabaseChangedTwiceIsLeftForTheNextRun) {
             std::string::npos);
 }
 
+TEST_F(SynchronisationTest, DirectoriesThisSystemCannotMapKeepTheirRecords) {
+  struct Case {
+    const char* path;
+    const char* line;  // what the error-log line says
+  } cases[] = {
+      {"D:\\FILES", "Drive D: is not mapped; set MARLWICK_DRIVE_D"},
+      {"E:\\FILES", "Drive E: is mapped to /nonexistent/marlwick, which is not a directory"},
+      {"\\\\server\\files", "A path that starts with \"\\\" names nothing on this system"},
+  };
+  ScopedEnvVar unmapped("MARLWICK_DRIVE_D", "");
+  ScopedEnvVar missing("MARLWICK_DRIVE_E", "/nonexistent/marlwick");
+  for (const Case& c : cases) {
+    board_.WriteGroups({MakeGroup("F", "A")});
+    board_.WriteDatabases({MakeDatabase("FAR", c.path, "A")});
+    board_.WriteFileDatabase("FAR", {{MakeFileRecord("KEEP.ZIP", "kept"), "kept text"}});
+    std::string records = ReadBytes(FileDb("FAR.DAT"));
+    EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed) << c.path;
+    EXPECT_EQ(ReadBytes(FileDb("FAR.DAT")), records) << c.path;
+    std::string errors = ReadBytes(Home("BRDERROR.LOG"));
+    EXPECT_NE(errors.find("Database FAR: The directory cannot be reached: " + std::string(c.line)),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(RunLogEntries(), "") << c.path;
+    std::filesystem::remove(Home("BRDERROR.LOG"));
+    app_.reset();
+  }
+}
+
 struct DatabaseFault {
   const char* name;
   Op op;

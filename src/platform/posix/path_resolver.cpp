@@ -52,11 +52,21 @@ std::string BaseNameOf(const std::string& native) {
 Status ParseBoardPath(const std::string& path, BoardPath* parsed) {
   *parsed = BoardPath();
   size_t rest = 0;
-  if (path.empty() || path[0] == '\\') return PathNamesNothing(path);
+  if (path.empty()) return PathNamesNothing(path);
+  // A gap in the configuration, not a missing file: whatever the board keeps there must not
+  // count as gone.
+  if (path[0] == '\\') {
+    return Status::Error(ENOENT,
+                         "A path that starts with \"\\\" names nothing on this system: " + path);
+  }
   if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') {
     char drive = static_cast<char>(path[0] & ~0x20);
-    const char* mapped = std::getenv((std::string("MARLWICK_DRIVE_") + drive).c_str());
-    if (mapped == nullptr || *mapped == '\0') return PathNamesNothing(path);
+    std::string variable = std::string("MARLWICK_DRIVE_") + drive;
+    const char* mapped = std::getenv(variable.c_str());
+    if (mapped == nullptr || *mapped == '\0') {
+      return Status::Error(ENOENT, std::string("Drive ") + drive + ": is not mapped; set " +
+                                       variable + " to the directory that stands for it: " + path);
+    }
     parsed->root = mapped;
     parsed->prefix = path.substr(0, 2);
     rest = 2;
@@ -97,6 +107,11 @@ Status PathResolver::Resolve(const std::string& path, bool allow_missing_last, B
       first = components.size() - 1;
       remembered = true;
     }
+  }
+  if (!remembered && !parsed->prefix.empty() && parsed->prefix != "/" &&
+      !DirectoryExists(parsed->root)) {
+    return Status::Error(ENOENT, "Drive " + parsed->prefix + " is mapped to " + parsed->root +
+                                     ", which is not a directory: " + path);
   }
   for (size_t i = first; i < components.size(); ++i) {
     const std::string& component = components[i];
