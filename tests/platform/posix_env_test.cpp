@@ -367,6 +367,38 @@ TEST_F(PosixEnvTest, OneCopyPerBoardWhoeverStartsIt) {
   EXPECT_TRUE(Exists(dir_.Sub("board/.marlwick.lock")));  // never deleted
 }
 
+TEST_F(PosixEnvTest, NewFilesBelongToTheirDirectoryAndAreNeverCreatedThroughALink) {
+  std::filesystem::create_directories(dir_.Sub("board"));
+  std::unique_ptr<File> file;
+  // A link planted where a file is to be created leads nowhere: nothing is created there.
+  std::filesystem::create_symlink(dir_.Sub("elsewhere"), dir_.Sub("board/SPOOL.NET"));
+  EXPECT_FALSE(env_.OpenFile(dir_.Sub("board/SPOOL.NET"), Access::kAppend, Share::kDenyNone,
+                             Disposition::kOpenAlways, &file)
+                   .ok());
+  EXPECT_FALSE(Exists(dir_.Sub("elsewhere")));
+  if (geteuid() != 0) GTEST_SKIP() << "giving files away needs root";
+  // A root run on a board owned by another user leaves files that user can write.
+  ASSERT_EQ(chown(dir_.Sub("board").c_str(), 4242, 4343), 0);
+  WriteBytes(dir_.Sub("board/OLD.DAT"), "old");
+  ASSERT_TRUE(env_.OpenFile(dir_.Sub("board/NEW.DAT"), Access::kWrite, Share::kDenyNone,
+                            Disposition::kCreateAlways, &file)
+                  .ok());
+  ASSERT_TRUE(env_.OpenFile(dir_.Sub("board/OLD.DAT"), Access::kWrite, Share::kDenyNone,
+                            Disposition::kOpenAlways, &file)
+                  .ok());
+  file.reset();
+  ASSERT_TRUE(env_.CopyFile(dir_.Sub("board/OLD.DAT"), dir_.Sub("board/COPY.DAT")).ok());
+  struct stat made {
+  }, copied{}, kept{};
+  stat(dir_.Sub("board/NEW.DAT").c_str(), &made);
+  stat(dir_.Sub("board/COPY.DAT").c_str(), &copied);
+  stat(dir_.Sub("board/OLD.DAT").c_str(), &kept);
+  EXPECT_EQ(made.st_uid, 4242u);
+  EXPECT_EQ(made.st_gid, 4343u);
+  EXPECT_EQ(copied.st_uid, 4242u);
+  EXPECT_EQ(kept.st_uid, 0u);  // a file this run did not create keeps its owner
+}
+
 TEST_F(PosixEnvTest, InstanceLockDoesNotFollowALink) {
   std::filesystem::create_directories(dir_.Sub("board"));
   WriteBytes(dir_.Sub("private"), "secret");

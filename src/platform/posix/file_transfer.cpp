@@ -70,7 +70,7 @@ Status CopyNativeFile(const std::string& from, const std::string& to, const std:
   UniqueFd in;
   Status s = OpenDistinctSource(from, to, source, target, &in);
   if (!s.ok()) return s;
-  UniqueFd out(open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+  UniqueFd out(OpenOrCreate(to, O_WRONLY | O_CLOEXEC | O_NONBLOCK));
   if (out.get() < 0) return ErrnoError(errno, target);
   fcntl(out.get(), F_SETFL, O_WRONLY);
   if (!TryLockExclusive(out.get())) return SharingViolation(target);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_errors.h"
 
 namespace marlwick::posix {
@@ -127,13 +128,13 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
       flags |= O_WRONLY | O_APPEND;
       break;
   }
-  if (disposition != Disposition::kOpenExisting) flags |= O_CREAT;
   if (!follow_links) flags |= O_NOFOLLOW;
   // Truncation waits until the lock is held, so a file that another program holds is never
   // emptied under it.
   int fd;
   do {
-    fd = open(native.c_str(), flags, 0666);
+    fd = disposition == Disposition::kOpenExisting ? open(native.c_str(), flags)
+                                                   : OpenOrCreate(native, flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return ErrnoError(errno, display_path);
 
@@ -161,6 +162,29 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
   }
   *file = std::make_unique<PosixFile>(fd, display_path, access == Access::kAppend);
   return Status::OK();
+}
+
+int OpenOrCreate(const std::string& native, int flags) {
+  // Two rounds: a file that another program creates or removes between the two opens is
+  // looked at once more.
+  for (int round = 0; round < 2; ++round) {
+    int fd = open(native.c_str(), flags);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    fd = open(native.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+      struct stat directory {};
+      if (geteuid() == 0 && stat(DirectoryOf(native).c_str(), &directory) == 0 &&
+          fchown(fd, directory.st_uid, directory.st_gid) != 0) {
+        // The file works all the same; only the board's other users may miss the right.
+      }
+      return fd;
+    }
+    // EEXIST: created meanwhile, or a link (perhaps dangling) stands there: open what is
+    // there, never create through it.
+    if (errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 }  // namespace marlwick::posix

@@ -19,4 +19,12 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
 // Takes an exclusive flock on an open descriptor without waiting.
 bool TryLockExclusive(int fd);
 
+// open() for a file that may have to be created (`flags` without O_CREAT): an existing file
+// is opened as `flags` say; a missing one is created new (O_CREAT|O_EXCL|O_NOFOLLOW), never
+// through a symbolic link, and, when this process runs as root, given the owner and group
+// of its directory, so that the board's programs can still write what a root run made.
+// Only a file this call created is given away, through its descriptor. -1 with errno set on
+// failure.
+int OpenOrCreate(const std::string& native, int flags);
+
 }  // namespace marlwick::posix
