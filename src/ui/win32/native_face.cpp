@@ -15,8 +15,8 @@ namespace win32ui {
 namespace {
 
 constexpr char kMainClass[] = "MarlwickMain";
-constexpr DWORD kMainStyle =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// Not WS_CLIPCHILDREN: a group box paints only its frame, and the window must paint the rest.
+constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // Control ids: the items' positions in MainWindowLayout, after the dialog's own IDOK, IDCANCEL.
 constexpr WORD kFirstControlId = 100;
 // A repaint at most this often while a run works: the window costs what a quiet run costs.
@@ -155,6 +155,12 @@ void NativeFace::CreateControls() {
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     controls_[Index(item.id)] = control;
     if (*item.tool_tip != '\0') AddToolTip(control, item.tool_tip);
+  }
+  // The first child made lies on top; the frames go under the items they hold.
+  for (const ControlLayout& item : layout) {
+    if (item.kind != ControlKind::kFrame) continue;
+    SetWindowPos(controls_[Index(item.id)], HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
 
