@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "describe/archive_description.h"
+#include "platform/command_line.h"
 
 namespace marlwick {
 namespace {
@@ -67,10 +68,12 @@ TEST(FindArchiverTest, EntriesAndTheirEnds) {
 }
 
 TEST(BuildCommandLineTest, QuotesValuesInOnePass) {
+  // Quoted for this system's interpreter; the exact forms are the platform tests' business.
+  auto q = [](const char* value) { return QuoteForInterpreter(value); };
   EXPECT_EQ(BuildCommandLine("unzip -o %1 %2 -d %3", "/f/a b.zip", "FILE_ID.DIZ", "/t"),
-            "unzip -o '/f/a b.zip' 'FILE_ID.DIZ' -d '/t'");
-  EXPECT_EQ(BuildCommandLine("x %1 %2", "%2it's", "v2", ""), "x '%2it'\\''s' 'v2'");
-  EXPECT_EQ(BuildCommandLine("x %1 %3 %4 %", "a", "", ""), "x 'a' %3 %4 %");
+            "unzip -o " + q("/f/a b.zip") + " " + q("FILE_ID.DIZ") + " -d " + q("/t"));
+  EXPECT_EQ(BuildCommandLine("x %1 %2", "%2it's", "v2", ""), "x " + q("%2it's") + " " + q("v2"));
+  EXPECT_EQ(BuildCommandLine("x %1 %3 %4 %", "a", "", ""), "x " + q("a") + " %3 %4 %");
 }
 
 }  // namespace

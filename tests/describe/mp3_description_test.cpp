@@ -91,7 +91,11 @@ TEST_F(Mp3DescriptionTest, FullTagGivesTheWholeBlock) {
 
 TEST_F(Mp3DescriptionTest, RelativeShortPathStillGivesTheLongName) {
   WriteBytes(dir_.Sub("music/Long Song Name.mp3"), kAudio + Id3v1("T", "", "", "", 255));
-  std::string alias = ShortNameAlias("Long Song Name.mp3", 0);
+  std::vector<DirEntry> entries;
+  ASSERT_TRUE(context_.env.FindFiles(dir_.Sub("music/*.mp3"), {}, &entries).ok());
+  ASSERT_EQ(entries.size(), 1u);
+  std::string alias = entries.front().short_name;
+  ASSERT_NE(alias, "Long Song Name.mp3");
   EXPECT_EQ(GetID3Info(context_, "MUSIC\\" + alias), "long song name.mp3\r\n\r\nSong:   T\r\n");
 }
 
@@ -160,8 +164,7 @@ TEST_F(Mp3DescriptionTest, FramesAreDecodedByTheirEncodingByte) {
       {"unknown encoding byte and broken UTF-16",
        Tag(3, {V3Frame("TIT2", "\x09Hello"s), V3Frame("TPE1", Bytes({1, 'A'}))}),
        "? - ?\r\nx.mp3\r\n\r\nSong:   ?\r\nArtist: ?\r\n"},
-      {"line breaks and tabs inside a text",
-       Tag(3, {V3Frame("TIT2", "\0one\r\ntwo\tthree\0"s)}),
+      {"line breaks and tabs inside a text", Tag(3, {V3Frame("TIT2", "\0one\r\ntwo\tthree\0"s)}),
        "x.mp3\r\n\r\nSong:   One  Two Three\r\n"},
       {"frame that passes the tag's end",
        Tag(3, {V3Frame("TPE1", Utf16(u"Kept")),

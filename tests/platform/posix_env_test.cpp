@@ -9,8 +9,11 @@
 #include <map>
 #include <memory>
 
+#include "common/text.h"
+#include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/path_rules.h"
+#include "platform/text_encoding.h"
 #include "support/temp_dir.h"
 
 namespace marlwick {
@@ -407,6 +410,17 @@ TEST_F(PosixEnvTest, InstanceLockDoesNotFollowALink) {
   Status s = env_.AcquireInstanceLock(dir_.Sub("board"), &lock);
   EXPECT_FALSE(s.ok());
   EXPECT_FALSE(s.sharing_violation());
+}
+
+TEST(PosixCharacterCutTest, Utf8NamesStayWholeWhateverTheBoardsCharset) {
+  ScopedEnvVar charset("MARLWICK_CHARSET", "");
+  EXPECT_EQ(CharacterCut("caf\xC3\xA9", 4), 3u);
+  EXPECT_EQ(PadString("caf\xC3\xA9", 4, " ", "PAD_RIGHT"), "caf ");
+}
+
+TEST(PosixQuoteTest, SingleQuotesForTheShell) {
+  EXPECT_EQ(QuoteForInterpreter("/f/a b.zip"), "'/f/a b.zip'");
+  EXPECT_EQ(QuoteForInterpreter("%2it's"), "'%2it'\\''s'");
 }
 
 TEST_F(PosixEnvTest, UniqueTempFilesAreNewAndEmpty) {

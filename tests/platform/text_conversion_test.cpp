@@ -97,7 +97,6 @@ TEST(CharacterCutTest, NeverSplitsACharacterOfTheBoardsCharset) {
     size_t width;
     size_t cut;
   } cases[] = {
-      {"", "caf\xC3\xA9", 4, 3},    // UTF-8 names, whatever the charset
       {"CP437", "caf\x82s", 4, 4},  // one byte, one character
       {"UTF-8", "\xE2\x82\xAC", 2, 0},
       {"SHIFT_JIS",

@@ -1,21 +1,34 @@
 #include "support/temp_dir.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/process_environment.h"
 
 namespace marlwick::testing_support {
 
 TempDir::TempDir() {
-  const char* base = getenv("TMPDIR");
-  std::string name_template =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/marlwick-test-XXXXXX";
-  if (mkdtemp(name_template.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = name_template;
+  // The system's temporary directory (TMPDIR on POSIX, TMP or TEMP on Windows).
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::random_device random;
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = "marlwick-test-";
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    std::filesystem::path candidate = base / name;
+    // Made by this call only when it did not exist, as mkdtemp would.
+    if (std::filesystem::create_directory(candidate)) {
+      // With "/" throughout, as Sub() joins: every layer takes it as a separator.
+      path_ = candidate.generic_string();
+      while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary directory under " + base.string());
 }
 
 TempDir::~TempDir() {
@@ -45,18 +58,18 @@ bool Exists(const std::string& path) {
 }
 
 ScopedEnvVar::ScopedEnvVar(std::string name, const std::string& value) : name_(std::move(name)) {
-  if (const char* old = getenv(name_.c_str())) {
+  if (const char* old = std::getenv(name_.c_str())) {
     had_value_ = true;
     old_value_ = old;
   }
-  setenv(name_.c_str(), value.c_str(), 1);
+  SetProcessVariable(name_, value);
 }
 
 ScopedEnvVar::~ScopedEnvVar() {
   if (had_value_) {
-    setenv(name_.c_str(), old_value_.c_str(), 1);
+    SetProcessVariable(name_, old_value_);
   } else {
-    unsetenv(name_.c_str());
+    UnsetProcessVariable(name_);
   }
 }
 

@@ -1,7 +1,7 @@
-#include "support/outside_tools.h"
-
 #include <cstdio>
 #include <memory>
+
+#include "support/outside_tools.h"
 
 namespace marlwick::testing_support {
 

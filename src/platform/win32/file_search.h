@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/env.h"
+#include "platform/win32/windows_api.h"
+
+namespace marlwick::win32 {
+
+// The directory part of a path, its separator included ("" when it has none), and the rest.
+std::string DirectoryPart(const std::string& path);
+std::string NamePart(const std::string& path);
+
+// Gives each entry (in byte order of names) without a short name from the file system one:
+// its own name where that is an 8.3 name, else the generated alias of the path rules, taken so
+// that it collides with no other short name of the directory (volumes with 8.3 names switched
+// off give none, and a board's record keys its file by the short name).
+void AssignMissingShortNames(std::vector<DirEntry>& entries);
+
+FileAttributes AttributesFromFindData(const WIN32_FIND_DATAA& data);
+
+// Every entry of `directory` (written with its trailing separator, or "" for the current one)
+// but "." and "..", in byte order of names, each with its short name.
+Status ListDirectory(const std::string& directory, std::vector<DirEntry>* entries);
+
+// The entries that the last component of `pattern` admits, matched against their names and
+// short names without regard to case, in byte order of names.
+Status FindMatching(const std::string& pattern, std::vector<DirEntry>* entries);
+
+// The path with its last component replaced by the stored name of the entry whose generated
+// alias it is, when the file system itself does not know it; the path unchanged otherwise.
+std::string ResolveAlias(const std::string& path);
+
+}  // namespace marlwick::win32

@@ -1,0 +1,36 @@
+#include "platform/win32/stop_signals.h"
+
+#include <atomic>
+#include <csignal>
+
+#include "platform/win32/windows_api.h"
+
+namespace marlwick::win32 {
+namespace {
+
+// The system calls the handler on a thread of its own; the process has one set of handlers,
+// as it has one set of signal dispositions.
+std::atomic<int> g_stop_signal{0};
+
+// After a close, log-off or shutdown event Windows ends the process as soon as the handler
+// returns (at the latest after five seconds); the handler waits this long so that the run can
+// finish the file it works on.
+constexpr DWORD kClosingGraceMs = 4000;
+
+BOOL WINAPI RememberStopRequest(DWORD event) {
+  int number = SIGTERM;
+  if (event == CTRL_C_EVENT) number = SIGINT;
+  if (event == CTRL_BREAK_EVENT) number = SIGBREAK;
+  int none = 0;
+  g_stop_signal.compare_exchange_strong(none, number);
+  if (number == SIGTERM) Sleep(kClosingGraceMs);
+  return TRUE;
+}
+
+}  // namespace
+
+void WatchStopSignals() { SetConsoleCtrlHandler(RememberStopRequest, TRUE); }
+
+int ReceivedStopSignal() { return g_stop_signal.load(); }
+
+}  // namespace marlwick::win32

@@ -1,0 +1,337 @@
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "platform/env.h"
+#include "platform/path_rules.h"
+#include "platform/win32/application_window.h"
+#include "platform/win32/batch_runner.h"
+#include "platform/win32/file_search.h"
+#include "platform/win32/file_swap.h"
+#include "platform/win32/instance_lock.h"
+#include "platform/win32/stop_signals.h"
+#include "platform/win32/win32_errors.h"
+#include "platform/win32/win32_file.h"
+#include "platform/win32/windows_api.h"
+
+// After windows.h: ShellExecuteA.
+#include <shellapi.h>
+
+namespace marlwick {
+namespace {
+
+using win32::LastError;
+using win32::WindowsError;
+
+// The application title: the name of the mutex and the caption of the application window.
+constexpr char kAppTitle[] = "Marlwick";
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Where the components of a path begin: after "X:\", "\\server\share\", "\" or nothing.
+size_t RootLength(const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') return path.size() >= 3 && IsSeparator(path[2]) ? 3 : 2;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    size_t server_end = path.find_first_of("\\/", 2);
+    if (server_end == std::string::npos) return path.size();
+    size_t share_end = path.find_first_of("\\/", server_end + 1);
+    return share_end == std::string::npos ? path.size() : share_end + 1;
+  }
+  return !path.empty() && IsSeparator(path[0]) ? 1 : 0;
+}
+
+// Rewrites each component of the path after its root with `name_of`, keeping the separators
+// as written; false when a component names nothing.
+template <typename NameOf>
+bool RewriteComponents(const std::string& path, NameOf name_of, std::string* out) {
+  size_t pos = RootLength(path);
+  std::string result = path.substr(0, pos);
+  while (pos < path.size()) {
+    if (IsSeparator(path[pos])) {
+      result += path[pos++];
+      continue;
+    }
+    size_t end = path.find_first_of("\\/", pos);
+    if (end == std::string::npos) end = path.size();
+    std::string component = path.substr(pos, end - pos);
+    if (component == "." || component == "..") {
+      result += component;
+    } else {
+      std::string name;
+      if (!name_of(result + component, &name)) return false;
+      result += name;
+    }
+    pos = end;
+  }
+  *out = result;
+  return true;
+}
+
+class Win32Env : public Env {
+ public:
+  Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
+                  std::unique_ptr<File>* file) override {
+    return win32::OpenWin32File(Existing(path), access, share, disposition, true, file);
+  }
+
+  Status OpenFileNoLinks(const std::string& path, Access access, Share share,
+                         Disposition disposition, std::unique_ptr<File>* file) override {
+    return win32::OpenWin32File(Existing(path), access, share, disposition, false, file);
+  }
+
+  Status GetAttributes(const std::string& path, FileAttributes* attributes) override {
+    *attributes = FileAttributes();
+    WIN32_FIND_DATAA data{};
+    std::string existing = Existing(path);
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!GetFileAttributesExA(existing.c_str(), GetFileExInfoStandard, &info)) {
+      return LastError(path);
+    }
+    data.dwFileAttributes = info.dwFileAttributes;
+    data.ftLastWriteTime = info.ftLastWriteTime;
+    data.nFileSizeHigh = info.nFileSizeHigh;
+    data.nFileSizeLow = info.nFileSizeLow;
+    std::string name = win32::NamePart(existing);
+    // A root or "X:" has no name of its own; it is no system file for that.
+    if (name.empty()) name = "root";
+    name.copy(data.cFileName, sizeof data.cFileName - 1);
+    *attributes = win32::AttributesFromFindData(data);
+    return Status::OK();
+  }
+
+  Status FindFiles(const std::string& pattern, const SearchFilter& filter,
+                   std::vector<DirEntry>* entries) override {
+    Status s = win32::FindMatching(pattern, entries);
+    if (!s.ok()) return s;
+    std::erase_if(*entries, [&](const DirEntry& e) {
+      const FileAttributes& a = e.attributes;
+      return (a.hidden && !filter.hidden) || (a.system && !filter.system) ||
+             (a.directory && !filter.directories);
+    });
+    return Status::OK();
+  }
+
+  Status GetLongPath(const std::string& path, std::string* long_path) override {
+    long_path->clear();
+    auto stored = [](const std::string& prefix, std::string* name) {
+      std::vector<DirEntry> found;
+      if (!win32::FindMatching(prefix, &found).ok() || found.empty()) return false;
+      *name = found.front().name;
+      return true;
+    };
+    if (!RewriteComponents(path, stored, long_path)) {
+      return WindowsError(ERROR_FILE_NOT_FOUND, path);
+    }
+    return Status::OK();
+  }
+
+  Status GetShortPath(const std::string& path, std::string* short_path) override {
+    short_path->clear();
+    char buffer[MAX_PATH + 1];
+    std::string existing = Existing(path);
+    DWORD n = GetShortPathNameA(existing.c_str(), buffer, sizeof buffer);
+    if (n == 0) return LastError(path);
+    std::string from_system;
+    if (n < sizeof buffer) {
+      from_system.assign(buffer, n);
+    } else {
+      from_system.resize(n);
+      n = GetShortPathNameA(existing.c_str(), from_system.data(), n);
+      if (n == 0 || n >= from_system.size()) return LastError(path);
+      from_system.resize(n);
+    }
+    // A volume without 8.3 names gives the long names back; those get the generated aliases,
+    // as the directory search gives them.
+    auto short_name = [](const std::string& prefix, std::string* name) {
+      std::string last = win32::NamePart(prefix);
+      if (IsShortName(last)) {
+        *name = last;
+        return true;
+      }
+      std::vector<DirEntry> found;
+      if (!win32::FindMatching(prefix, &found).ok() || found.empty()) return false;
+      *name = found.front().short_name;
+      return true;
+    };
+    if (!RewriteComponents(from_system, short_name, short_path)) {
+      return WindowsError(ERROR_FILE_NOT_FOUND, path);
+    }
+    return Status::OK();
+  }
+
+  Status NativePath(const std::string& path, std::string* native) override {
+    *native = Existing(path);
+    return Status::OK();
+  }
+
+  Status CopyFile(const std::string& source, const std::string& target) override {
+    return CopyContent(Existing(source), Existing(target), source, target);
+  }
+
+  Status DeleteFile(const std::string& path) override {
+    if (!DeleteFileA(Existing(path).c_str())) return LastError(path);
+    return Status::OK();
+  }
+
+  Status ReplaceFile(const std::string& source, const std::string& target) override {
+    return ReplaceFiles({{source, target}});
+  }
+
+  Status ReplaceFiles(const std::vector<FileReplacement>& replacements) override {
+    std::vector<FileReplacement> existing;
+    for (const FileReplacement& r : replacements) {
+      existing.push_back({Existing(r.source), Existing(r.target)});
+      SweepOnce(win32::DirectoryPart(existing.back().target));
+    }
+    return win32::ReplaceWin32Files(existing);
+  }
+
+  Status CreateDirectory(const std::string& path) override {
+    if (!CreateDirectoryA(path.c_str(), nullptr)) return LastError(path);
+    return Status::OK();
+  }
+
+  Status StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) override {
+    return win32::StartWin32Batch(batch_file, batch);
+  }
+
+  Status AcquireInstanceLock(const std::string& home_directory,
+                             std::unique_ptr<InstanceLock>* lock) override {
+    return win32::AcquireWin32InstanceLock(home_directory, kAppTitle, lock);
+  }
+
+  void ActivatePrevInstance(const std::string& home_directory) override {
+    win32::ActivateRunningCopy(home_directory, kAppTitle);
+  }
+
+  void WatchStopSignals() override { win32::WatchStopSignals(); }
+  int StopSignal() override { return win32::ReceivedStopSignal(); }
+
+  Status OpenWebAddress(const std::string& address) override {
+    // The result is a number above 32 on success, for historical reasons typed as a handle.
+    HINSTANCE result =
+        ShellExecuteA(GetActiveWindow(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    auto code = reinterpret_cast<uintptr_t>(result);
+    if (code <= 32) return WindowsError(code == 0 ? ERROR_OUTOFMEMORY : GetLastError(), address);
+    return Status::OK();
+  }
+
+  LocalTime Now() override {
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    LocalTime now;
+    now.year = local.wYear;
+    now.month = local.wMonth;
+    now.day = local.wDay;
+    now.weekday = local.wDayOfWeek;
+    now.hour = local.wHour;
+    now.minute = local.wMinute;
+    now.second = local.wSecond;
+    now.microsecond = local.wMilliseconds * 1000;
+    TIME_ZONE_INFORMATION zone{};
+    switch (GetTimeZoneInformation(&zone)) {
+      case TIME_ZONE_ID_STANDARD:
+        now.bias_minutes = static_cast<int>(zone.Bias + zone.StandardBias);
+        break;
+      case TIME_ZONE_ID_DAYLIGHT:
+        now.bias_minutes = static_cast<int>(zone.Bias + zone.DaylightBias);
+        break;
+      case TIME_ZONE_ID_UNKNOWN:
+        now.bias_minutes = static_cast<int>(zone.Bias);
+        break;
+      default:
+        now.bias_known = false;
+        break;
+    }
+    return now;
+  }
+
+  std::string TempDirectory() override {
+    char buffer[MAX_PATH + 2];
+    DWORD n = GetTempPathA(sizeof buffer, buffer);
+    std::string directory = n > 0 && n < sizeof buffer ? std::string(buffer, n) : "";
+    if (directory.empty()) directory = win32::DirectoryPart(ExecutablePath());
+    // "C:\TEMP\" as "C:\TEMP"; a root keeps its separator.
+    if (directory.size() > 3 && IsSeparator(directory.back())) directory.pop_back();
+    return directory;
+  }
+
+  Status CreateUniqueTempFile(const std::string& directory, const std::string& prefix,
+                              std::string* path) override {
+    path->clear();
+    char buffer[MAX_PATH + 1];
+    if (GetTempFileNameA(directory.c_str(), prefix.c_str(), 0, buffer) == 0) {
+      return LastError(directory);
+    }
+    // The name joined to the directory as it was written, in its own kind of separator.
+    char separator = directory.find('\\') != std::string::npos ? '\\' : '/';
+    *path = directory;
+    if (path->empty() || !IsSeparator(path->back())) *path += separator;
+    *path += win32::NamePart(buffer);
+    return Status::OK();
+  }
+
+  std::string ExecutablePath() override {
+    std::string buffer(MAX_PATH, '\0');
+    for (;;) {
+      DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+      if (n == 0) return "marlwick.exe";
+      if (n < buffer.size()) return buffer.substr(0, n);
+      buffer.resize(buffer.size() * 2);
+    }
+  }
+
+ private:
+  // The path of the stored file a path names: the path itself, unless its last component is a
+  // generated alias that only this layer knows (on a volume without 8.3 names).
+  static std::string Existing(const std::string& path) {
+    if (path.find('~') == std::string::npos ||
+        GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES ||
+        !win32::IsMissing(GetLastError())) {
+      return path;
+    }
+    return win32::ResolveAlias(path);
+  }
+
+  // A copy onto a target that another program holds fails before the target is touched: the
+  // target is opened without sharing and emptied only then (which also refuses a copy of a
+  // file onto itself, as the source is open). The source is read as the board shares it.
+  static Status CopyContent(const std::string& from, const std::string& to,
+                            const std::string& source, const std::string& target) {
+    std::unique_ptr<File> in, out;
+    Status s = win32::OpenWin32File(from, Access::kRead, Share::kDenyNone,
+                                    Disposition::kOpenExisting, true, &in);
+    if (!s.ok()) return s;
+    s = win32::OpenWin32File(to, Access::kWrite, Share::kDenyReadWrite, Disposition::kOpenAlways,
+                             true, &out);
+    if (!s.ok()) return s;
+    s = out->Truncate(0);
+    constexpr size_t kBlock = 1 << 16;
+    std::string block;
+    for (uint64_t at = 0; s.ok(); at += block.size()) {
+      s = in->ReadAt(at, kBlock, &block);
+      if (!s.ok() || block.empty()) break;
+      s = out->WriteAt(at, block);
+    }
+    if (!s.ok())
+      return Status::Error(s.code(), s.message() + " (" + source + " to " + target + ")");
+    return out->Close();
+  }
+
+  void SweepOnce(const std::string& directory) {
+    std::lock_guard<std::mutex> lock(swept_mutex_);
+    if (swept_.insert(directory).second) win32::RemoveSwapLeftovers(directory);
+  }
+
+  std::mutex swept_mutex_;
+  std::set<std::string> swept_;
+};
+
+}  // namespace
+
+Env& Env::Default() {
+  static Win32Env* env = new Win32Env();  // never destroyed: used until the process ends
+  return *env;
+}
+
+}  // namespace marlwick

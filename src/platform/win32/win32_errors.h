@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "platform/status.h"
+#include "platform/win32/windows_api.h"
+
+namespace marlwick::win32 {
+
+// The one place that turns Windows error codes into the layer's error values: the system's
+// own text, then the path. Another program's hold on the file (a sharing or lock violation)
+// is a sharing violation.
+Status WindowsError(DWORD code, const std::string& path);
+// The calling thread's last error.
+Status LastError(const std::string& path);
+
+// Only these codes mean that a file or directory does not exist; every other failure (access
+// denied, a drive that is not ready, a network error) is an error, never "not found".
+bool IsMissing(DWORD code);
+
+}  // namespace marlwick::win32

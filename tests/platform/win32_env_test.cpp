@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "common/file_helpers.h"
+#include "platform/command_line.h"
+#include "platform/env.h"
+#include "platform/path_rules.h"
+#include "platform/win32/file_search.h"
+#include "platform/win32/windows_api.h"
+#include "support/temp_dir.h"
+
+namespace marlwick {
+namespace {
+
+using testing_support::Exists;
+using testing_support::ReadBytes;
+using testing_support::ScopedCurrentDir;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+// The variable that turns this test program into a helper process that holds a file.
+constexpr char kHoldVariable[] = "MARLWICK_TEST_HOLD";
+
+bool WaitFor(const std::function<bool()>& done) {
+  // Bounded, not timed: another process is given ample time.
+  for (int i = 0; i < 3000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+// Run in the helper process only: holds the named file open without sharing until told.
+TEST(Win32HolderProcess, HoldsTheFileUntilReleased) {
+  const char* path = std::getenv(kHoldVariable);
+  if (path == nullptr || *path == '\0') GTEST_SKIP() << "runs only as the holder of a file";
+  HANDLE held = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  WriteBytes(std::string(path) + ".ready", "");
+  EXPECT_TRUE(WaitFor([&] { return Exists(std::string(path) + ".release"); }));
+  CloseHandle(held);
+}
+
+class Win32EnvTest : public ::testing::Test {
+ protected:
+  std::string At(const std::string& name) const { return dir_.path() + "\\" + name; }
+
+  TempDir dir_;
+  Env& env_ = Env::Default();
+};
+
+TEST_F(Win32EnvTest, AFileAnotherProcessHoldsWithoutSharingIsLocked) {
+  std::string path = At("HELD.DAT");
+  WriteBytes(path, "held");
+  std::string command = "\"" + env_.ExecutablePath() +
+                        "\" --gtest_filter=Win32HolderProcess.HoldsTheFileUntilReleased";
+  std::string environment_entry = std::string(kHoldVariable) + "=" + path;
+  ASSERT_EQ(_putenv(environment_entry.c_str()), 0);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                nullptr, nullptr, &startup, &process);
+  _putenv((std::string(kHoldVariable) + "=").c_str());
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(WaitFor([&] { return Exists(path + ".ready"); }));
+
+  std::unique_ptr<File> file;
+  EXPECT_TRUE(
+      env_.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file)
+          .sharing_violation());
+  EXPECT_TRUE(IsFileLocked(env_, path));
+  EXPECT_EQ(ReadFileText(env_, path), "");
+  EXPECT_FALSE(env_.DeleteFile(path).ok());
+
+  WriteBytes(path + ".release", "");
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exit_code = 1;
+  GetExitCodeProcess(process.hProcess, &exit_code);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  EXPECT_EQ(exit_code, 0u);
+  EXPECT_FALSE(IsFileLocked(env_, path));
+  EXPECT_EQ(ReadFileText(env_, path), "held");
+}
+
+TEST_F(Win32EnvTest, TheFileSystemsShortNamesAreTheKeys) {
+  WriteBytes(At("Game Collection 2024.zip"), "");
+  std::vector<DirEntry> entries;
+  ASSERT_TRUE(env_.FindFiles(At("*.zip"), {}, &entries).ok());
+  ASSERT_EQ(entries.size(), 1u);
+  char system_short[MAX_PATH + 1];
+  ASSERT_GT(
+      GetShortPathNameA(At("Game Collection 2024.zip").c_str(), system_short, sizeof system_short),
+      0u);
+  std::string system_name = win32::NamePart(system_short);
+  std::string short_path;
+  ASSERT_TRUE(env_.GetShortPath(At("Game Collection 2024.zip"), &short_path).ok());
+  EXPECT_EQ(win32::NamePart(short_path), entries.front().short_name);
+  if (IsShortName(system_name)) {
+    // The volume has 8.3 names: they are the keys, as the board's own tools see them.
+    EXPECT_EQ(entries.front().short_name, system_name);
+  }
+  std::unique_ptr<File> file;
+  EXPECT_TRUE(env_.OpenFile(At(entries.front().short_name), Access::kRead, Share::kDenyNone,
+                            Disposition::kOpenExisting, &file)
+                  .ok());
+}
+
+TEST(Win32ShortNamesTest, AVolumeWithoutShortNamesGetsTheAliasRule) {
+  // As a volume with 8.3 names switched off lists them: no alternate names at all, except
+  // where one is given to show that a real short name is never taken twice.
+  std::string long_name = "My Holiday Photos.zip";
+  std::string alias = ShortNameAlias(long_name, 0);
+  struct Case {
+    const char* what;
+    std::vector<DirEntry> entries;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"an 8.3 name is its own", {{"GAME.ZIP", "", {}}}, {"GAME.ZIP"}},
+      {"a long name gets its alias", {{long_name, "", {}}}, {alias}},
+      {"an 8.3 name that is the alias keeps it",
+       {{alias, "", {}}, {long_name, "", {}}},
+       {alias, ShortNameAlias(long_name, 1)}},
+      {"a real short name is never handed out again",
+       {{"Another.zip", alias, {}}, {long_name, "", {}}},
+       {alias, ShortNameAlias(long_name, 1)}},
+  };
+  for (Case& c : cases) {
+    win32::AssignMissingShortNames(c.entries);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(c.entries[i].short_name, c.expected[i]) << c.what;
+    }
+  }
+}
+
+TEST(Win32RootTest, DriveRootsAreDirectories) {
+  Env& env = Env::Default();
+  char windows[MAX_PATH + 1];
+  ASSERT_GT(GetWindowsDirectoryA(windows, sizeof windows), 2u);
+  std::string root = std::string(windows, 2) + "\\";
+  FileAttributes attributes;
+  ASSERT_TRUE(env.GetAttributes(root, &attributes).ok());
+  EXPECT_TRUE(attributes.directory);
+  EXPECT_TRUE(DirExists(env, root));
+  std::string long_path;
+  ASSERT_TRUE(env.GetLongPath(root, &long_path).ok());
+  EXPECT_EQ(long_path, root);
+  SearchFilter directories;
+  directories.directories = true;
+  std::vector<DirEntry> entries;
+  EXPECT_TRUE(env.FindFiles(root + "*.*", directories, &entries).ok());
+  EXPECT_FALSE(entries.empty());
+  // A drive letter without a root directory names nothing, and says so as an error.
+  EXPECT_FALSE(DirExists(env, "B:\\"));
+}
+
+TEST_F(Win32EnvTest, CmdExeReadsQuotedValuesAsTextAndRunsNothing) {
+  ScopedCurrentDir cwd(dir_.path());
+  const char* values[] = {"a&calc.zip",
+                          "a|b.zip",
+                          "50%PATH%x.zip",
+                          "a^b.zip",
+                          "(a) <b>.zip",
+                          "a b.zip",
+                          "x\"&echo pwned> pwned.txt&\"",
+                          "trail\\"};
+  for (const char* value : values) {
+    std::string line = "echo " + QuoteForInterpreter(value) + "> out.txt";
+    WriteBytes(dir_.Sub("MARLW.BAT"), "@ECHO OFF\r\n" + line + "\r\n");
+    std::unique_ptr<RunningBatch> batch;
+    ASSERT_TRUE(env_.StartBatch("MARLW.BAT", &batch).ok());
+    ASSERT_TRUE(WaitFor([&] { return !batch->Running(); })) << value;
+    // echo shows the argument as the program gets it, quotes and all; a quote inside the
+    // value comes escaped for the program's argument parser.
+    std::string argument;
+    for (char c : std::string(value))
+      argument += c == '"' ? std::string("\\\"") : std::string(1, c);
+    if (!argument.empty() && argument.back() == '\\') argument += '\\';
+    EXPECT_EQ(ReadBytes(dir_.Sub("out.txt")), "\"" + argument + "\"\r\n") << value;
+    EXPECT_FALSE(Exists(dir_.Sub("pwned.txt"))) << value;
+    EXPECT_FALSE(Exists(dir_.Sub("b.zip"))) << value;
+  }
+}
+
+TEST_F(Win32EnvTest, EndStopsABatchThatWouldNeverEnd) {
+  ScopedCurrentDir cwd(dir_.path());
+  WriteBytes(dir_.Sub("LOOP.BAT"), "@ECHO OFF\r\n:again\r\ngoto again\r\n");
+  std::unique_ptr<RunningBatch> batch;
+  ASSERT_TRUE(env_.StartBatch("LOOP.BAT", &batch).ok());
+  EXPECT_TRUE(batch->Running());
+  batch->End();
+  EXPECT_FALSE(batch->Running());
+}
+
+}  // namespace
+}  // namespace marlwick
