@@ -7,7 +7,8 @@
 
 namespace marlwick {
 
-// The face this build shows its window with: the terminal face on POSIX systems.
+// The face this build shows its window with: the terminal face on POSIX systems, the native
+// window on Windows.
 std::unique_ptr<MainWindowView> MakeFace();
 
 // Whoever watches standard error on a terminal, shown a quiet run's progress line and

@@ -1,6 +1,7 @@
 #include "platform/win32/file_search.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <unordered_set>
 
 #include "platform/name_lookup.h"
@@ -81,6 +82,19 @@ void AssignMissingShortNames(std::vector<DirEntry>& entries) {
   }
 }
 
+uint64_t ChangeStamp(uint64_t size, const FILETIME& last_write) {
+  uint64_t hash = 14695981039346656037ull;
+  uint64_t time =
+      (static_cast<uint64_t>(last_write.dwHighDateTime) << 32) | last_write.dwLowDateTime;
+  for (uint64_t field : {size, time}) {
+    for (int byte = 0; byte < 8; ++byte) {
+      hash ^= (field >> (8 * byte)) & 0xFF;
+      hash *= 1099511628211ull;
+    }
+  }
+  return hash == 0 ? 1 : hash;
+}
+
 FileAttributes AttributesFromFindData(const WIN32_FIND_DATAA& data) {
   FileAttributes a;
   DWORD bits = data.dwFileAttributes;
@@ -91,6 +105,7 @@ FileAttributes AttributesFromFindData(const WIN32_FIND_DATAA& data) {
   a.read_only = (bits & FILE_ATTRIBUTE_READONLY) != 0;
   a.size = a.directory ? 0 : (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   a.modified_unix = UnixSeconds(data.ftLastWriteTime);
+  if (!a.directory) a.change_stamp = ChangeStamp(a.size, data.ftLastWriteTime);
   return a;
 }
 

@@ -18,6 +18,10 @@ std::string NamePart(const std::string& path);
 // off give none, and a board's record keys its file by the short name).
 void AssignMissingShortNames(std::vector<DirEntry>& entries);
 
+// A file's change stamp from its size and last write time (100 ns steps): a write moves one
+// of them. The same rule for a search's data and an open handle's.
+uint64_t ChangeStamp(uint64_t size, const FILETIME& last_write);
+
 FileAttributes AttributesFromFindData(const WIN32_FIND_DATAA& data);
 
 // Every entry of `directory` (written with its trailing separator, or "" for the current one)

@@ -73,6 +73,12 @@ Status ProbeLive(const FileReplacement& r, Slot& slot) {
     return WindowsError(error, r.target);
   }
   slot.live_attributes = GetFileAttributesA(r.target.c_str());
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (r.expected_stamp != 0 && GetFileInformationByHandle(live.get(), &info) &&
+      ChangeStamp((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                  info.ftLastWriteTime) != r.expected_stamp) {
+    return Status::Changed("Changed by another program meanwhile: " + r.target);
+  }
   return Status::OK();
 }
 

@@ -207,6 +207,23 @@ class Win32Env : public Env {
   void WatchStopSignals() override { win32::WatchStopSignals(); }
   int StopSignal() override { return win32::ReceivedStopSignal(); }
 
+  bool ProgramInstalled(const std::string& program) override {
+    if (program.empty()) return false;
+    if (program.find_first_of("\\/:") != std::string::npos) {
+      DWORD attributes = GetFileAttributesA(program.c_str());
+      return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    // As cmd.exe finds a program: on the search path, ".exe" when the name has no extension
+    // (the other PATHEXT kinds, .com, .bat and .cmd, are looked for after it).
+    char found[MAX_PATH];
+    for (const char* extension : {".exe", ".com", ".bat", ".cmd"}) {
+      if (SearchPathA(nullptr, program.c_str(), extension, MAX_PATH, found, nullptr) > 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   Status OpenWebAddress(const std::string& address) override {
     // The result is a number above 32 on success, for historical reasons typed as a handle.
     HINSTANCE result =

@@ -27,6 +27,7 @@ Status WindowsError(DWORD code, const std::string& path) {
   if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
     return Status::SharingViolation(number, text);
   }
+  if (IsMissing(code)) return Status::NotFound(number, text);
   return Status::Error(number, text);
 }
 

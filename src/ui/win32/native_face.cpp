@@ -11,6 +11,9 @@ namespace marlwick {
 
 std::unique_ptr<MainWindowView> MakeFace() { return std::make_unique<win32ui::NativeFace>(); }
 
+// A Windows program stays silent where it runs from the board's scheduled events.
+std::unique_ptr<RunWatcher> MakeRunWatcher() { return nullptr; }
+
 namespace win32ui {
 namespace {
 
@@ -284,10 +287,11 @@ void NativeFace::Pump() {
   }
 }
 
-void NativeFace::ProcessPendingEvents() {
-  if (main_ == nullptr) return;
+bool NativeFace::ProcessPendingEvents() {
+  if (main_ == nullptr) return false;
   Pump();
   Apply(false);
+  return true;
 }
 
 void NativeFace::WaitForEvents() {

@@ -25,7 +25,7 @@ class NativeFace : public MainWindowView {
 
   void Attach(const frmMain& form, MainWindowEvents& events) override;
   bool CanShow() const override { return true; }
-  void ProcessPendingEvents() override;
+  bool ProcessPendingEvents() override;
   void WaitForEvents() override;
   void ShowMessage(const std::string& text, const std::string& title, MessageIcon icon) override;
   void SetBusyPointer(bool busy) override;
