@@ -16,11 +16,13 @@ constexpr FieldSpec kCounterAt52{"CounterAt52", 52, 4, FieldKind::kInt32};
 constexpr FieldSpec kCounterAt56{"CounterAt56", 56, 4, FieldKind::kInt32};
 
 void AddTo(std::string& block, const FieldSpec& counter, int64_t amount) {
-  int64_t sum = static_cast<int64_t>(GetIntField(block, counter)) + amount;
-  if (sum < std::numeric_limits<int32_t>::min() || sum > std::numeric_limits<int32_t>::max()) {
+  int64_t value = GetIntField(block, counter);
+  // Compared before adding, so that no amount can overflow the sum itself.
+  if (amount > std::numeric_limits<int32_t>::max() - value ||
+      amount < std::numeric_limits<int32_t>::min() - value) {
     throw ProcedureFailure("Overflow");
   }
-  SetIntField(block, counter, static_cast<int32_t>(sum));
+  SetIntField(block, counter, static_cast<int32_t>(value + amount));
 }
 
 }  // namespace

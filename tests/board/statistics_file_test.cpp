@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "support/counting_pump.h"
@@ -62,6 +63,12 @@ TEST_F(StatisticsFileTest, OverflowIsAFailureAndChangesNothing) {
   WriteBytes(dir_.Sub("STATKELB.DAT"), original);
   EXPECT_THROW(AddToStatistics(context_, 1), std::exception);
   EXPECT_EQ(Stats(), original);
+  // An amount that would overflow the sum's own arithmetic is refused the same way.
+  for (int64_t amount :
+       {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
+    EXPECT_THROW(AddToStatistics(context_, amount), std::exception) << amount;
+    EXPECT_EQ(Stats(), original);
+  }
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(FilesBbsTest, OddContentDoesNoHarm) {
   WriteBytes(dir_.Sub("files/FILES.BBS"), "");
   list_.ReadFilesBBS(context_, dir_.Sub("files"));
   EXPECT_EQ(list_.LineCount(), 1u);
-  WriteBytes(dir_.Sub("files/FILES.BBS"), std::string("N\0L.ZIP x\0y\r\n\xFF\xFE junk", 22));
+  WriteBytes(dir_.Sub("files/FILES.BBS"), std::string("N\0L.ZIP x\0y\r\n\xFF\xFE junk", 20));
   list_.ReadFilesBBS(context_, dir_.Sub("files"));
   EXPECT_EQ(Lookup(std::string("N\0L.ZIP", 7)), std::string("x\0y", 3));
   // A file that cannot be read gives one empty line, and one line in the error log.
