@@ -16,6 +16,7 @@
 
 #include "common/file_helpers.h"
 #include "platform/env.h"
+#include "support/board_maker_main.h"
 #include "support/board_writer.h"
 
 namespace {
@@ -129,15 +130,5 @@ void WriteBoard(const std::string& drive, int files) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || std::atoi(argv[2]) <= 0) {
-    std::cerr << "usage: " << argv[0] << " DRIVE_C_DIRECTORY FILES_PER_DATABASE\n";
-    return 2;
-  }
-  try {
-    WriteBoard(std::filesystem::absolute(argv[1]).lexically_normal().string(), std::atoi(argv[2]));
-  } catch (const std::exception& failure) {
-    std::cerr << "make_sync_board: " << failure.what() << "\n";
-    return 1;
-  }
-  return 0;
+  return marlwick::testing_support::BoardMakerMain(argc, argv, "make_sync_board", WriteBoard);
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/ascii_case.h"
 #include "platform/charset_converter.h"
 
 namespace marlwick {
@@ -16,9 +17,6 @@ locale_t UnicodeLocale() {
   static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
   return locale;
 }
-
-char32_t AsciiUpper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-char32_t AsciiLower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 size_t Utf8Cut(std::string_view text, size_t width) {
   auto continuation = [&](size_t i) {
@@ -37,18 +35,6 @@ size_t Utf8Cut(std::string_view text, size_t width) {
 }
 
 }  // namespace
-
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string LowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 char32_t UpperCaseCharacter(char32_t c) {
   locale_t locale = UnicodeLocale();

@@ -174,11 +174,6 @@ class CodePageConverter : public CharsetConverter {
 
 }  // namespace
 
-std::string BoardCharset() {
-  const char* named = std::getenv("MARLWICK_CHARSET");
-  return named && *named ? std::string(named) : std::string(kWindows1252);
-}
-
 Status CharsetConverter::Open(const std::string& charset,
                               std::unique_ptr<CharsetConverter>* converter) {
   UINT code_page = 0;

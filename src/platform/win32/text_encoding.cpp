@@ -8,9 +8,6 @@
 namespace marlwick {
 namespace {
 
-char32_t AsciiUpper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-char32_t AsciiLower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-
 // CharUpperW and CharLowerW map one character when it is passed in place of a pointer.
 char32_t MapOne(char32_t c, LPWSTR (*map)(LPWSTR)) {
   if (c == 0 || c > 0xFFFF || (c >= 0xD800 && c < 0xE000)) return c;
@@ -19,20 +16,6 @@ char32_t MapOne(char32_t c, LPWSTR (*map)(LPWSTR)) {
 }
 
 }  // namespace
-
-// Byte text changes its ASCII letters only, as on POSIX: the keys of a board's records must be
-// the same whichever system made them, and the board's own names are upper-case ASCII.
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string LowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 char32_t UpperCaseCharacter(char32_t c) { return MapOne(c, CharUpperW); }
 char32_t LowerCaseCharacter(char32_t c) { return MapOne(c, CharLowerW); }
