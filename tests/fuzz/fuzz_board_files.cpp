@@ -120,7 +120,7 @@ void WalkDatabases(RunContext& context, ScratchBoard& board, std::string_view in
   board.Write("HOME/DBGROUP.CFG", groups);
   board.Write("HOME/DATABASE.CFG", databases);
   DatabaseWalkHooks hooks;
-  hooks.process_database = [&](DatabaseRecord& database) {
+  hooks.process_database = [&](DatabaseRecord& database, const WalkPosition&) {
     NormalizeDatabasePath(database.Text(DatabaseRecordLayout::kPath));
     FileDatabase named(context, database.Text(DatabaseRecordLayout::kName));
   };
