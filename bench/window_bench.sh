@@ -5,7 +5,9 @@
 # (marlwick /ID=0 inside tmux: from pressing Enter on Update until the run empties the
 # scratch directory, its last step before "Scanning Completed.", checked every 5 ms without
 # asking tmux, whose screen reads would cost the machine more than the window does). Every
-# time is the median of three runs, warm cache.
+# time is the median of three runs, warm cache. Beside the wall clock the script reports the
+# processor time the program itself used (user + system), which other work on a busy machine
+# disturbs far less.
 #
 # usage: bash bench/window_bench.sh [BUILD_DIR]   (default build, a Release build)
 set -euo pipefail
@@ -34,16 +36,23 @@ restore() { rm -rf "$root/FILEDB" && cp -a "$root/FILEDB.start" "$root/FILEDB" &
 screen() { tmux -L "$socket" capture-pane -p -t bench; }
 wait_for() { until screen | grep -qF "$1"; do sleep 0.02; done; }
 
+ticks=$(getconf CLK_TCK)
+cpu_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# Each run prints "<wall seconds> <processor seconds>".
 quiet() {
   local start=$EPOCHREALTIME
-  (cd "$home" && "$build/marlwick" /Q /ID=0)
-  echo "$(calc "$EPOCHREALTIME - $start")"
+  (cd "$home" && /usr/bin/time -f "%U %S" -o "$work/cpu" "$build/marlwick" /Q /ID=0)
+  echo "$(calc "$EPOCHREALTIME - $start") $(awk '{ printf "%.3f", $1 + $2 }' "$work/cpu")"
 }
 
 window() {
   tmux -L "$socket" -f /dev/null new-session -d -s bench -x 100 -y 30 \
-    "cd '$home' && MARLWICK_DRIVE_C='$MARLWICK_DRIVE_C' '$build/marlwick' /ID=0"
+    "cd '$home' && exec env MARLWICK_DRIVE_C='$MARLWICK_DRIVE_C' '$build/marlwick' /ID=0"
   wait_for "[ Update ]"
+  local pid cpu_start
+  pid=$(tmux -L "$socket" list-panes -t bench -F '#{pane_pid}')
+  cpu_start=$(cpu_of "$pid")
   touch "$root/SCRATCH/bench.mark"
   local start=$EPOCHREALTIME
   tmux -L "$socket" send-keys -t bench Enter
@@ -51,23 +60,35 @@ window() {
   # polling takes nothing measurable from the run
   while [ -e "$root/SCRATCH/bench.mark" ]; do read -rt 0.005 -u 9 || true; done
   local end=$EPOCHREALTIME
+  local cpu_end
+  cpu_end=$(cpu_of "$pid")
   wait_for "Scanning Completed."
   tmux -L "$socket" send-keys -t bench Enter
   sleep 0.2
   tmux -L "$socket" send-keys -t bench Escape
   while tmux -L "$socket" has-session -t bench 2>/dev/null; do sleep 0.05; done
-  echo "$(calc "$end - $start")"
+  echo "$(calc "$end - $start") $(calc "($cpu_end - $cpu_start) / $ticks")"
 }
 
-median() { sort -g | awk '{ s[NR] = $1 } END { print s[int((NR + 1) / 2)] }'; }
+# The medians of a list of "<wall> <processor>" lines, each column on its own.
+median() {
+  local samples
+  samples=$(cat)
+  echo "$(cut -d' ' -f1 <<<"$samples" | sort -g | awk '{ s[NR] = $1 } END { print s[int((NR + 1) / 2)] }')" \
+    "$(cut -d' ' -f2 <<<"$samples" | sort -g | awk '{ s[NR] = $1 } END { print s[int((NR + 1) / 2)] }')"
+}
 
-declare -A t
+declare -A wall cpu
 for face in quiet window; do
-  t[adds_$face]=$(for _ in $(seq $runs); do restore; $face; done | median)
-  t[same_$face]=$(for _ in $(seq $runs); do $face; done | median)
+  read -r wall[adds_$face] cpu[adds_$face] < <(for _ in $(seq $runs); do restore; $face; done | median)
+  read -r wall[same_$face] cpu[same_$face] < <(for _ in $(seq $runs); do $face; done | median)
 done
-echo "20 databases x 5,000 files = 100,000 files; median of $runs runs"
-printf '  adds 10,000 files   quiet %7.3f s   window %7.3f s   window/quiet %5.3f\n' \
-  "${t[adds_quiet]}" "${t[adds_window]}" "$(calc "${t[adds_window]} / ${t[adds_quiet]}")"
-printf '  nothing new         quiet %7.3f s   window %7.3f s   window/quiet %5.3f\n' \
-  "${t[same_quiet]}" "${t[same_window]}" "$(calc "${t[same_window]} / ${t[same_quiet]}")"
+echo "20 databases x 5,000 files = 100,000 files; median of $runs runs (load $(cut -d' ' -f1 /proc/loadavg))"
+for step in adds same; do
+  label=$([ $step = adds ] && echo "adds 10,000 files" || echo "nothing new      ")
+  printf '  %s  wall: quiet %6.3f s window %6.3f s (%5.3f)   cpu: quiet %6.3f s window %6.3f s (%5.3f)\n' \
+    "$label" "${wall[${step}_quiet]}" "${wall[${step}_window]}" \
+    "$(calc "${wall[${step}_window]} / ${wall[${step}_quiet]}")" \
+    "${cpu[${step}_quiet]}" "${cpu[${step}_window]}" \
+    "$(calc "${cpu[${step}_window]} / ${cpu[${step}_quiet]}")"
+done
