@@ -5,6 +5,7 @@
 
 #include "board/record_layout.h"
 #include "common/board_paths.h"
+#include "common/file_helpers.h"
 #include "common/trap.h"
 
 namespace marlwick {
@@ -19,16 +20,26 @@ int32_t GetSeqNum(RunContext& context, bool& failed) {
   int32_t result = 0;
   bool completed = false;
   TrapAndLog(context, "GetSeqNum", "modHOLT", [&] {
+    std::string path = BoardFilePath(context.SysPaths.DataPath, kSeqNumFileName);
+    bool previewing = context.preview != nullptr;
     std::unique_ptr<File> file;
-    ThrowIfFailed(context.env.OpenFile(BoardFilePath(context.SysPaths.DataPath, kSeqNumFileName),
-                                       Access::kReadWrite, Share::kDenyNone,
-                                       Disposition::kOpenAlways, &file));
     std::string stored;
-    ThrowIfFailed(file->ReadAt(0, kLastNumber.width, &stored));
+    // A preview reads the number a run would take and leaves it there, and a missing file too.
+    if (!previewing || FileExists(context.env, path)) {
+      ThrowIfFailed(context.env.OpenFile(
+          path, previewing ? Access::kRead : Access::kReadWrite, Share::kDenyNone,
+          previewing ? Disposition::kOpenExisting : Disposition::kOpenAlways, &file));
+      ThrowIfFailed(file->ReadAt(0, kLastNumber.width, &stored));
+    }
     // Missing high bytes read as zero.
     int64_t last = stored.empty() ? 1 : GetIntField(stored, kLastNumber);
     int64_t next = last + 1;
     if (next < 1 || next > kHighestNumber) next = 1;
+    if (previewing) {
+      result = static_cast<int32_t>(next);
+      completed = true;
+      return;
+    }
     std::string image;
     SetIntField(image, kLastNumber, static_cast<int32_t>(next));
     ThrowIfFailed(file->WriteAt(0, image));
