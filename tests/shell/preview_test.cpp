@@ -26,6 +26,20 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
   return tree;
 }
 
+// The names whose bytes differ between two snapshots, or that only one of them has.
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : before) {
+    auto found = after.find(name);
+    if (found == after.end() || found->second != bytes) names.push_back(name);
+  }
+  for (const auto& [name, bytes] : after) {
+    if (before.count(name) == 0) names.push_back(name);
+  }
+  return names;
+}
+
 std::vector<std::string> Lines(const std::string& text, const std::string& end) {
   std::vector<std::string> lines;
   for (size_t at = 0; at < text.size();) {
@@ -158,7 +172,7 @@ TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
     std::vector<std::string> shown;
     std::string summary;
     Preview(c.switches, &shown, &summary);
-    EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_EQ(Changed(before, Snapshot(dir_.path())), std::vector<std::string>{});
     for (const std::string& line : c.shown) {
       EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << line;
     }
@@ -172,7 +186,8 @@ TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
       if (line.rfind("Warning: ", 0) != 0) entries.push_back(line);
     }
     EXPECT_EQ(Lines(RunLogEntries(), "\r\n"), entries);
-    EXPECT_NE(Snapshot(dir_.path()), before);  // a run does write what the preview did not
+    // A run does write what the preview did not.
+    EXPECT_NE(Changed(before, Snapshot(dir_.path())), std::vector<std::string>{});
 
     // The next case starts from a board this run has settled.
     app_.reset();
@@ -197,7 +212,7 @@ TEST_F(PreviewTest, ErrorLinesGoToStandardErrorInsteadOfTheErrorLog) {
   WriteBytes(board_.RootPath("FILES/UPLOADS/a.zip"), "PK FILE_ID.DIZ");
   std::map<std::string, std::string> before = Snapshot(dir_.path());
   EXPECT_EQ(Run("/PREVIEW"), ExitStatus::kRunFailed);
-  EXPECT_EQ(Snapshot(dir_.path()), before);
+  EXPECT_EQ(Changed(before, Snapshot(dir_.path())), std::vector<std::string>{});
   EXPECT_NE(errors_.str().find("RunBatchCommand - Archiver not installed: not-installed"),
             std::string::npos)
       << errors_.str();
