@@ -14,6 +14,25 @@ namespace {
 constexpr FieldSpec kLastNumber{"LastNumber", 0, 4, FieldKind::kInt32};
 constexpr int64_t kHighestNumber = 3'999'999;
 
+int32_t NextNumber(const std::string& stored) {
+  // Missing high bytes read as zero.
+  int64_t last = stored.empty() ? 1 : GetIntField(stored, kLastNumber);
+  int64_t next = last + 1;
+  return static_cast<int32_t>(next < 1 || next > kHighestNumber ? 1 : next);
+}
+
+// The number a run would take, read and left for that run; a missing file stays missing.
+int32_t PeekNextNumber(Env& env, const std::string& path) {
+  std::string stored;
+  if (FileExists(env, path)) {
+    std::unique_ptr<File> file;
+    ThrowIfFailed(
+        env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file));
+    ThrowIfFailed(file->ReadAt(0, kLastNumber.width, &stored));
+  }
+  return NextNumber(stored);
+}
+
 }  // namespace
 
 int32_t GetSeqNum(RunContext& context, bool& failed) {
@@ -21,30 +40,22 @@ int32_t GetSeqNum(RunContext& context, bool& failed) {
   bool completed = false;
   TrapAndLog(context, "GetSeqNum", "modHOLT", [&] {
     std::string path = BoardFilePath(context.SysPaths.DataPath, kSeqNumFileName);
-    bool previewing = context.preview != nullptr;
-    std::unique_ptr<File> file;
-    std::string stored;
-    // A preview reads the number a run would take and leaves it there, and a missing file too.
-    if (!previewing || FileExists(context.env, path)) {
-      ThrowIfFailed(context.env.OpenFile(
-          path, previewing ? Access::kRead : Access::kReadWrite, Share::kDenyNone,
-          previewing ? Disposition::kOpenExisting : Disposition::kOpenAlways, &file));
-      ThrowIfFailed(file->ReadAt(0, kLastNumber.width, &stored));
-    }
-    // Missing high bytes read as zero.
-    int64_t last = stored.empty() ? 1 : GetIntField(stored, kLastNumber);
-    int64_t next = last + 1;
-    if (next < 1 || next > kHighestNumber) next = 1;
-    if (previewing) {
-      result = static_cast<int32_t>(next);
+    if (context.preview != nullptr) {
+      result = PeekNextNumber(context.env, path);
       completed = true;
       return;
     }
+    std::unique_ptr<File> file;
+    ThrowIfFailed(context.env.OpenFile(path, Access::kReadWrite, Share::kDenyNone,
+                                       Disposition::kOpenAlways, &file));
+    std::string stored;
+    ThrowIfFailed(file->ReadAt(0, kLastNumber.width, &stored));
+    int32_t next = NextNumber(stored);
     std::string image;
-    SetIntField(image, kLastNumber, static_cast<int32_t>(next));
+    SetIntField(image, kLastNumber, next);
     ThrowIfFailed(file->WriteAt(0, image));
     ThrowIfFailed(file->Close());
-    result = static_cast<int32_t>(next);
+    result = next;
     completed = true;
   });
   failed = !completed;

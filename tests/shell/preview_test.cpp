@@ -81,7 +81,8 @@ class PreviewTest : public SyncTest {
   }
 
   // The preview's standard output split into the entries and notes, and the summary line.
-  void Preview(const std::string& switches, std::vector<std::string>* shown, std::string* summary) {
+  void RunPreview(const std::string& switches, std::vector<std::string>* shown,
+                  std::string* summary) {
     output_.str("");
     EXPECT_EQ(Run("/N " + switches), ExitStatus::kDone) << errors_.str();
     *shown = Lines(output_.str(), "\n");
@@ -171,7 +172,7 @@ TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
 
     std::vector<std::string> shown;
     std::string summary;
-    Preview(c.switches, &shown, &summary);
+    RunPreview(c.switches, &shown, &summary);
     EXPECT_EQ(Changed(before, Snapshot(dir_.path())), std::vector<std::string>{});
     for (const std::string& line : c.shown) {
       EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << line;
