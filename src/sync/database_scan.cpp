@@ -121,8 +121,9 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
     }
     context.events.DoEvents();
   }
-  if (removed > 0 && removed == rebuild.RecordCount())
+  if (removed > 0 && removed == rebuild.RecordCount()) {
     NoteEveryRecordLost(session, db_name, removed);
+  }
   // Stopped by a signal: the records not yet looked at stay as they are, so that the
   // database is moved back whole.
   for (; number <= rebuild.RecordCount(); ++number) {
