@@ -1,5 +1,7 @@
 #include "board/database_append.h"
 
+#include <utility>
+
 #include "common/file_helpers.h"
 #include "common/trap.h"
 
@@ -8,6 +10,15 @@ namespace marlwick {
 DatabaseAppend::DatabaseAppend(FileDatabase& database) : database_(database) {
   Env& env = database.env();
   database.ClearWorkCopies();
+  bool pair_whole =
+      FileExists(env, database.live_records()) && FileExists(env, database.live_store());
+  if (database.previewing() && !pair_whole) {
+    // A preview creates no live file: its work copies start as the files a run would create,
+    // and the names the database holds are read from them.
+    StartWorkCopies();
+    live_records_.emplace(env, database.work_records(), FileRecord::kSize);
+    return;
+  }
   for (const std::string& live : {database.live_records(), database.live_store()}) {
     // Never truncating: the board may have created the file since it was found missing.
     if (!CreateEmptyFile(env, live, false)) {
@@ -37,8 +48,15 @@ Status DatabaseAppend::Finish(const PendingHatch& hatch) {
 void DatabaseAppend::StartWorkCopies() {
   if (work_) return;
   Env& env = database_.env();
-  ThrowIfFailed(env.CopyFile(database_.live_records(), database_.work_records()));
-  ThrowIfFailed(env.CopyFile(database_.live_store(), database_.work_store()));
+  for (const auto& [live, work] : {std::pair{database_.live_records(), database_.work_records()},
+                                   std::pair{database_.live_store(), database_.work_store()}}) {
+    // Only a preview's run finds a live file missing here: it did not create it.
+    if (FileExists(env, live)) {
+      ThrowIfFailed(env.CopyFile(live, work));
+    } else if (!CreateEmptyFile(env, work, true)) {
+      throw ProcedureFailure("Cannot create " + work);
+    }
+  }
   work_.emplace(env, database_.work_records(), database_.work_store(), false);
 }
 

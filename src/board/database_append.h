@@ -20,7 +20,9 @@ class DatabaseAppend {
   // Clears the database's work copies, creates a missing live NAME.DAT or NAME.BIN as an
   // empty file and opens the live NAME.DAT for shared reading. The work copies are made at
   // the first Append, so that a database that gains nothing is left exactly as it is and the
-  // board's changes to it meanwhile survive. Throws ProcedureFailure on failure.
+  // board's changes to it meanwhile survive. A preview's run creates no live file: it reads
+  // the names from work copies that start as a run would find the pair. Throws
+  // ProcedureFailure on failure.
   explicit DatabaseAppend(FileDatabase& database);
 
   // Whole records of the live NAME.DAT as it is now.

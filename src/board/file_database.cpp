@@ -42,6 +42,7 @@ void FileDatabase::ClearWorkCopies() {
 }
 
 bool FileDatabase::Empty() {
+  if (previewing()) return true;
   if (!FinishPendingMoveBack()) return false;
   bool records_emptied = CreateEmptyFile(env_, live_records_, true);
   bool store_emptied = CreateEmptyFile(env_, live_store_, true);

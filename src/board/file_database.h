@@ -40,6 +40,8 @@ class FileDatabase {
   const std::string& work_records() const { return work_records_; }
   const std::string& work_store() const { return work_store_; }
   const std::string& network_marker() const { return network_marker_; }
+  // A preview's run: the live pair is only read, never created, emptied or replaced.
+  bool previewing() const { return context_.preview != nullptr; }
 
   // The probe before a scan works on the database. Completes a move back that an earlier run
   // left unfinished, then tests the live NAME.DAT for a lock. False means the database must
@@ -54,7 +56,7 @@ class FileDatabase {
   // Makes the live NAME.DAT and NAME.BIN empty files, creating them when missing, record file
   // first so that no record ever points into a store that is gone. Touches nothing and
   // returns false while an unfinished move back cannot be completed; false also when a file
-  // could not be emptied.
+  // could not be emptied. A preview's run touches nothing and returns true.
   bool Empty();
 
   // Called once the work copies are closed. A work copy equal byte for byte to its live file
@@ -65,7 +67,8 @@ class FileDatabase {
   // TempPath and the live pair as it was; should the layer fail to put back a live file it
   // had already replaced, the next scan's probe completes the pair. `hatch` is written to its
   // spool once the records are in place, and only then. When the board changed a live file
-  // since `read` (Status::changed()), nothing is replaced.
+  // since `read` (Status::changed()), nothing is replaced. A preview's run deletes the work
+  // copies and replaces and hatches nothing: what the move back would do is done.
   Status MoveBack(const PendingHatch& hatch = {}, const LivePairStamps& read = {});
 
   // The live pair's change stamps now. Taken before a scan opens the files, so that any

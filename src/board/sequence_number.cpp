@@ -5,6 +5,7 @@
 
 #include "board/record_layout.h"
 #include "common/board_paths.h"
+#include "common/file_helpers.h"
 #include "common/trap.h"
 
 namespace marlwick {
@@ -13,27 +14,48 @@ namespace {
 constexpr FieldSpec kLastNumber{"LastNumber", 0, 4, FieldKind::kInt32};
 constexpr int64_t kHighestNumber = 3'999'999;
 
+int32_t NextNumber(const std::string& stored) {
+  // Missing high bytes read as zero.
+  int64_t last = stored.empty() ? 1 : GetIntField(stored, kLastNumber);
+  int64_t next = last + 1;
+  return static_cast<int32_t>(next < 1 || next > kHighestNumber ? 1 : next);
+}
+
+// The number a run would take, read and left for that run; a missing file stays missing.
+int32_t PeekNextNumber(Env& env, const std::string& path) {
+  std::string stored;
+  if (FileExists(env, path)) {
+    std::unique_ptr<File> file;
+    ThrowIfFailed(
+        env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file));
+    ThrowIfFailed(file->ReadAt(0, kLastNumber.width, &stored));
+  }
+  return NextNumber(stored);
+}
+
 }  // namespace
 
 int32_t GetSeqNum(RunContext& context, bool& failed) {
   int32_t result = 0;
   bool completed = false;
   TrapAndLog(context, "GetSeqNum", "modHOLT", [&] {
+    std::string path = BoardFilePath(context.SysPaths.DataPath, kSeqNumFileName);
+    if (context.preview != nullptr) {
+      result = PeekNextNumber(context.env, path);
+      completed = true;
+      return;
+    }
     std::unique_ptr<File> file;
-    ThrowIfFailed(context.env.OpenFile(BoardFilePath(context.SysPaths.DataPath, kSeqNumFileName),
-                                       Access::kReadWrite, Share::kDenyNone,
+    ThrowIfFailed(context.env.OpenFile(path, Access::kReadWrite, Share::kDenyNone,
                                        Disposition::kOpenAlways, &file));
     std::string stored;
     ThrowIfFailed(file->ReadAt(0, kLastNumber.width, &stored));
-    // Missing high bytes read as zero.
-    int64_t last = stored.empty() ? 1 : GetIntField(stored, kLastNumber);
-    int64_t next = last + 1;
-    if (next < 1 || next > kHighestNumber) next = 1;
+    int32_t next = NextNumber(stored);
     std::string image;
-    SetIntField(image, kLastNumber, static_cast<int32_t>(next));
+    SetIntField(image, kLastNumber, next);
     ThrowIfFailed(file->WriteAt(0, image));
     ThrowIfFailed(file->Close());
-    result = static_cast<int32_t>(next);
+    result = next;
     completed = true;
   });
   failed = !completed;

@@ -28,6 +28,7 @@ void AddTo(std::string& block, const FieldSpec& counter, int64_t amount) {
 }  // namespace
 
 void AddToStatistics(RunContext& context, int64_t files_added) {
+  if (context.preview != nullptr) return;
   std::unique_ptr<File> file;
   ThrowIfFailed(context.env.OpenFile(BoardFilePath(context.SysPaths.DataPath, kStatisticsFileName),
                                      Access::kReadWrite, Share::kDenyNone, Disposition::kOpenAlways,

@@ -46,6 +46,12 @@ void LogError(Env& env, std::string_view procedure, std::string_view version,
 void LogFailure(RunContext& context, std::string_view procedure, std::string_view module,
                 std::string_view description) {
   ++context.failures_logged;
+  if (context.preview != nullptr) {
+    context.preview->errors << FormatErrorLine(context.env.Now(), ProgramName(context.env),
+                                               procedure, context.AppVersion, module, description)
+                            << "\n";
+    return;
+  }
   LogError(context.env, procedure, context.AppVersion, module, description, kErrorLogName);
 }
 

@@ -16,7 +16,8 @@ void LogError(Env& env, std::string_view procedure, std::string_view version,
 
 // The error log line of a failure in the program's work: written to BRDERROR.LOG in the
 // current directory with the context's version, and counted in the context's
-// failures_logged, whether or not the log could take the line.
+// failures_logged, whether or not the log could take the line. A preview's run shows the
+// line on the preview's error stream instead.
 void LogFailure(RunContext& context, std::string_view procedure, std::string_view module,
                 std::string_view description);
 

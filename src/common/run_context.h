@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/event_pump.h"
+#include "common/preview.h"
 #include "common/run_options.h"
 #include "common/sys_paths.h"
 #include "platform/env.h"
@@ -30,6 +31,9 @@ struct RunContext {
   bool RunActive = false;
   bool QuietMode = false;
   int32_t StopRequested = 0;  // 1 after Cancel; tested between databases only
+  // Set for a preview's run: nothing is written on the board (see Preview). Owned by
+  // whoever starts the preview.
+  const Preview* preview = nullptr;
   // Failures written to the error log since the program started (see LogFailure); a run's
   // share is the difference across it.
   int64_t failures_logged = 0;

@@ -29,10 +29,25 @@ std::string Header(Env& env) {
   return header;
 }
 
+// The entry's line without its line end; "" when all three texts are empty.
+std::string EntryLine(const std::string& file_name, const std::string& db_name,
+                      const std::string& description, bool added) {
+  std::string name = UpperCase(PadString(Trim(file_name), 12, " ", "PAD_RIGHT"));
+  std::string database = UpperCase(PadString(Trim(db_name), 8, " ", "PAD_RIGHT"));
+  std::string text = Trim(description);
+  if (Trim(name).empty() && Trim(database).empty() && text.empty()) return "";
+  return std::string(added ? "Added..:  " : "Removed:  ") + name + "  " + database + " - " + text;
+}
+
 }  // namespace
 
 void MarlwickLog(RunContext& context, const std::string& file_name, const std::string& db_name,
                  const std::string& description, bool added) {
+  if (context.preview != nullptr) {
+    std::string line = EntryLine(file_name, db_name, description, added);
+    if (!line.empty()) context.preview->entries << line << "\n";
+    return;
+  }
   TrapAndLog(context, "MarlwickLog", "modMarlwick", [&] {
     Env& env = context.env;
     std::string path = BoardFilePath(context.SysPaths.HomePath, kRunLogName);
@@ -43,19 +58,20 @@ void MarlwickLog(RunContext& context, const std::string& file_name, const std::s
       ThrowIfFailed(file->WriteAt(0, Header(env)));
       ThrowIfFailed(file->Close());
     }
-    std::string name = UpperCase(PadString(Trim(file_name), 12, " ", "PAD_RIGHT"));
-    std::string database = UpperCase(PadString(Trim(db_name), 8, " ", "PAD_RIGHT"));
-    std::string text = Trim(description);
-    if (Trim(name).empty() && Trim(database).empty() && text.empty()) return;
+    std::string entry = EntryLine(file_name, db_name, description, added);
+    if (entry.empty()) return;
 
-    std::string line = std::string(added ? "Added..:  " : "Removed:  ") + name + "  " + database +
-                       " - " + text + kCrLf;
+    std::string line = entry + kCrLf;
     std::unique_ptr<File> file;
     ThrowIfFailed(
         env.OpenFile(path, Access::kAppend, Share::kDenyNone, Disposition::kOpenAlways, &file));
     ThrowIfFailed(file->Append(line));
     ThrowIfFailed(file->Close());
   });
+}
+
+void PreviewNote(RunContext& context, const std::string& line) {
+  if (context.preview != nullptr) context.preview->entries << line << "\n";
 }
 
 }  // namespace marlwick

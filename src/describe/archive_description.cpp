@@ -106,7 +106,7 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
       if (!target.empty()) {
         if (!RunBatchCommand(BuildCommandLine(archiver->ExtractCommand, InterpreterPath(env, path),
                                               target, InterpreterPath(env, work)),
-                             kBatchFileName)) {
+                             BatchFile())) {
           // The archive was not looked into (a full disk, say): its description is unknown,
           // not missing.
           if (failed != nullptr) *failed = true;
@@ -126,15 +126,25 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
       }
     }
 
+    // The comment command writes into the archive, which a preview leaves as it is.
     std::string comment_file = BoardFilePath(context_.SysPaths.TextPath, "ZIPCOMNT.TXT");
-    if (!archiver->CommentCommand.empty() && FileExists(env, comment_file)) {
+    if (context_.preview == nullptr && !archiver->CommentCommand.empty() &&
+        FileExists(env, comment_file)) {
       RunBatchCommand(BuildCommandLine(archiver->CommentCommand, InterpreterPath(env, path),
                                        InterpreterPath(env, comment_file), ""),
-                      kBatchFileName);
+                      BatchFile());
     }
     description = text;
   });
   return description;
+}
+
+std::string ArchiveDescriber::BatchFile() const {
+  // A preview writes nothing in the home directory.
+  if (context_.preview != nullptr) {
+    return BoardFilePath(context_.preview->work_directory, kBatchFileName);
+  }
+  return kBatchFileName;
 }
 
 std::string ArchiveDescriber::ReadDescriptionFile(const std::string& path) {

@@ -20,7 +20,8 @@ inline constexpr size_t kMaxDescriptionFileBytes = 1 << 20;
 // Finds a new file's description inside the file: an MP3's tags, or the FILE_ID.DIZ or
 // DESC.SDI of an archive, extracted with the board's archiver commands from ARCS.CFG through a
 // generated batch file. Keeps the batch it started last, so that no two batches race on
-// MARLW.BAT.
+// MARLW.BAT. A preview's run extracts into its own directory and writes no comment into an
+// archive.
 class ArchiveDescriber {
  public:
   explicit ArchiveDescriber(RunContext& context) : context_(context) {}
@@ -51,6 +52,8 @@ class ArchiveDescriber {
   // Ends the batch started last and everything it started.
   void EndLastBatch();
   std::string ReadDescriptionFile(const std::string& path);
+  // Where the batch file is written: the current directory, a preview's own directory.
+  std::string BatchFile() const;
   // Logs the program a command line starts when it is not installed, once a run.
   void ReportMissingProgram(const std::string& command_line);
 

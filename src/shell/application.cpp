@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +15,7 @@
 #include "shell/about_box.h"
 #include "shell/command_line.h"
 #include "shell/option_switches.h"
+#include "shell/preview_directory.h"
 #include "sync/change_directory.h"
 #include "sync/database_scan.h"
 #include "sync/directory_scan.h"
@@ -97,10 +99,13 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   context_.AppVersion = kAppVersion;
   context_.RunActive = true;
   context_.QuietMode = false;
+  bool preview = AnyGiven(command_line, {kPreviewSwitches[0], kPreviewSwitches[1]});
   // Only another copy holding the lock stops this one; a lock that cannot be made at all
   // (a home directory this user cannot write, say) leaves the program unguarded rather than
-  // unable to run.
-  Status locked = env_.AcquireInstanceLock(kHomeDirectory, &instance_lock_);
+  // unable to run. A preview takes no lock: it writes nothing that a running copy could
+  // meet, not even the lock file.
+  Status locked =
+      preview ? Status::OK() : env_.AcquireInstanceLock(kHomeDirectory, &instance_lock_);
   if (locked.sharing_violation()) {
     env_.ActivatePrevInstance(kHomeDirectory);
     // Overlapping scheduled runs stay silent; a person at a terminal is told.
@@ -130,7 +135,7 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   ChangeDirectory(session_, TrimRight(context_.SysPaths.HomePath));
 
   MainWindowView& view = form_.view();
-  if (ParamToBool(GetCommandLineParam(command_line, kQuietSwitches[0])) ||
+  if (preview || ParamToBool(GetCommandLineParam(command_line, kQuietSwitches[0])) ||
       ParamToBool(GetCommandLineParam(command_line, kQuietSwitches[1]))) {
     context_.QuietMode = true;
   } else if (!view.CanShow()) {
@@ -145,6 +150,7 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   ApplySwitches(command_line);
   DoEvents();
 
+  if (preview) return PreviewRun(out, err);
   if (context_.QuietMode) return QuietRun(err);
   context_.RunActive = false;
   form_.EnterIdleState();
@@ -173,6 +179,37 @@ ExitStatus Application::QuietRun(std::ostream& err) {
                      : "the run could not finish its own steps; " + std::string(kErrorLogName) +
                            " in " + HomeDirectoryShown() + " says why");
   return ExitStatus::kRunFailed;
+}
+
+ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
+  PreviewDirectory work(env_.TempDirectory());
+  if (work.path().empty()) {
+    Say(err, "cannot make the preview's working directory in " + env_.TempDirectory() + ": " +
+                 work.error());
+    return ExitStatus::kRunFailed;
+  }
+  Preview preview{work.path(), out, err};
+  // What a run writes beside the live files (work copies, extractions, scratch files) goes to
+  // the preview's own directory; the other writing ends ask context_.preview.
+  SysPathsRecord board_paths = context_.SysPaths;
+  context_.SysPaths.TempPath = work.path();
+  context_.SysPaths.ScratchPath = work.path();
+  context_.preview = &preview;
+  int64_t failures_before = context_.failures_logged;
+  auto started = std::chrono::steady_clock::now();
+  bool completed = UpdateFiles();
+  // The last extraction must have ended before its directory goes.
+  session_.describer.WaitForLastBatch();
+  context_.preview = nullptr;
+  context_.SysPaths = board_paths;
+  const RunProgress& progress = session_.progress;
+  int64_t failures = context_.failures_logged - failures_before;
+  out << SummaryText({progress.FilesAdded(), progress.FilesRemoved(), progress.DatabasesSkipped(),
+                      failures},
+                     std::chrono::steady_clock::now() - started, "standard error")
+      << "\n";
+  out.flush();
+  return completed && failures == 0 ? ExitStatus::kDone : ExitStatus::kRunFailed;
 }
 
 ExitStatus Application::RunWindow() {
@@ -213,7 +250,7 @@ bool Application::UpdateFiles() {
 
   TrapAndLog(context_, "UpdateFiles", "modMarlwick", [&] {
     std::string run_log = BoardFilePath(context_.SysPaths.HomePath, kRunLogName);
-    DeleteFileIfExists(env_, run_log);
+    if (context_.preview == nullptr) DeleteFileIfExists(env_, run_log);
     ScanDatabases(session_);
     ScanDirectories(session_);
     // Each database counted its files as it gained them; what is left is what they could not.
@@ -268,7 +305,10 @@ bool Application::OpenWebLink() { return env_.OpenWebAddress(kWebAddress).ok(); 
 
 void Application::DoEvents() {
   form_.view().ProcessPendingEvents();
-  if (context_.QuietMode && watcher_ != nullptr) watcher_->Progress(session_.progress);
+  // A preview's entries go to standard output, which a progress line would break up.
+  if (context_.QuietMode && context_.preview == nullptr && watcher_ != nullptr) {
+    watcher_->Progress(session_.progress);
+  }
   TakeActivationRequest();
 }
 

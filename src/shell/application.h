@@ -81,6 +81,9 @@ class Application : public EventPump, public MainWindowEvents {
   void ApplySwitches(const std::string& command_line);
   // One quiet synchronisation, shown to the watcher if there is one.
   ExitStatus QuietRun(std::ostream& err);
+  // A run that changes nothing on the board: what it would write to the run log goes to
+  // `out`, then the summary line; error lines go to `err`.
+  ExitStatus PreviewRun(std::ostream& out, std::ostream& err);
   void cmdStop_Click();
   void TakeActivationRequest();
 

@@ -27,6 +27,8 @@ inline constexpr OptionSwitch kOptionSwitches[] = {
 inline constexpr char kHelpSwitch[] = "/?";
 inline constexpr const char* kVersionSwitches[] = {"/VER", "/VERSION"};
 inline constexpr const char* kQuietSwitches[] = {"/Q", "/QUIET"};
+// A run that changes nothing and prints what it would do; "--dry-run" is read as the second.
+inline constexpr const char* kPreviewSwitches[] = {"/N", "/PREVIEW"};
 
 // The option that a check box shows.
 bool& OptionOf(RunOptions& options, Control box);

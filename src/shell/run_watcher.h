@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "sync/run_progress.h"
 
@@ -13,6 +16,11 @@ struct RunSummary {
   int64_t databases_skipped = 0;  // left alone because another program held them
   int64_t failures = 0;           // lines the run wrote to the error log
 };
+
+// "marlwick: 5 files added, 2 removed, 1 database skipped, 0 failures, 3.2 s"; failures are
+// said to be found in `failures_shown_in`.
+std::string SummaryText(const RunSummary& summary, std::chrono::steady_clock::duration took,
+                        std::string_view failures_shown_in);
 
 // A person watching a quiet run on a terminal: shown the run's progress while it works and a
 // summary when it ends. Start-up is given one only when someone can be watching; under cron

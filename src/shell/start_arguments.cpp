@@ -24,7 +24,8 @@ StartArguments ReadStartArguments(const std::vector<std::string>& arguments) {
       start.directory = word.substr(2);
     } else {
       if (!start.command_line.empty()) start.command_line += ' ';
-      start.command_line += word;
+      // The console spelling of the preview switch, which the board's switch reader knows.
+      start.command_line += word == "--dry-run" ? kPreviewSwitches[1] : word;
     }
   }
   if (help) {
@@ -44,7 +45,9 @@ std::string UsageText() {
           "  -C DIR, --directory=DIR  change to the board's home directory DIR first\n"
           "  -h, --help               show this help and exit\n"
           "  -V, --version            show the version and exit\n"
-          "  /Q, /QUIET               one synchronisation without a window, then exit\n";
+          "  /Q, /QUIET               one synchronisation without a window, then exit\n"
+          "  /N, /PREVIEW, --dry-run  a synchronisation that changes nothing: prints the\n"
+          "                           run log's entries it would write, then a summary\n";
   RunOptions defaults;
   for (const OptionSwitch& s : kOptionSwitches) {
     std::string names = std::string("  ") + s.short_form + ", " + s.long_form;

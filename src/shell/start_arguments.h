@@ -19,7 +19,8 @@ struct StartArguments {
 };
 
 // Reads -h/--help, -V/--version and -C DIR (also -CDIR, --directory DIR, --directory=DIR).
-// Help wins over version; every other argument is left for the board's switches.
+// Help wins over version; every other argument is left for the board's switches, --dry-run
+// as the board's /PREVIEW.
 StartArguments ReadStartArguments(const std::vector<std::string>& arguments);
 
 // The text --help prints: usage, the switches with their defaults, the drive map variables

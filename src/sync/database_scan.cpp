@@ -70,6 +70,13 @@ void Refresh(const RunOptions& options, FileRecord& record, const FileFacts& fac
   record.SetText(F::kDbName, db_name);
 }
 
+// A preview warns of the run that would empty a database; the run log alone would bury that
+// among its other removals.
+void NoteEveryRecordLost(RunSession& session, const std::string& db_name, int64_t records) {
+  PreviewNote(session.context, "Warning: database " + db_name + " would lose every record (" +
+                                   std::to_string(records) + ")");
+}
+
 void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::string& directory) {
   RunContext& context = session.context;
   std::string db_name = UpperCase(Trim(db.Text(DatabaseRecordLayout::kName)));
@@ -92,6 +99,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   }
   const DirectoryContents& contents = listing->Contents(true);
   ScanResult result;
+  int64_t removed = 0;
   int64_t number = 1;
   for (; number <= rebuild.RecordCount() && !context.StopSignalled(); ++number) {
     FileRecord record = rebuild.ReadRecord(number);
@@ -106,11 +114,15 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
       rebuild.Keep(record, description);
     } else {
       result.removed.insert(UpperCase(file_name));
+      ++removed;
       session.progress.AddFilesRemoved(1);
       MarlwickLog(context, file_name, Trim(db.Text(DatabaseRecordLayout::kName)),
                   Trim(record.Text(F::kShortDesc)), false);
     }
     context.events.DoEvents();
+  }
+  if (removed > 0 && removed == rebuild.RecordCount()) {
+    NoteEveryRecordLost(session, db_name, removed);
   }
   // Stopped by a signal: the records not yet looked at stay as they are, so that the
   // database is moved back whole.
@@ -128,11 +140,14 @@ void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::str
   RunContext& context = session.context;
   FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
   FileAttributes attributes;
+  int64_t records = 0;
   if (FileExists(context.env, database.live_records()) &&
       context.env.GetAttributes(database.live_records(), &attributes).ok()) {
-    session.progress.AddFilesRemoved(static_cast<int64_t>(attributes.size / FileRecord::kSize));
+    records = static_cast<int64_t>(attributes.size / FileRecord::kSize);
+    session.progress.AddFilesRemoved(records);
   }
   MarlwickLog(context, "*.*", Trim(db.Text(DatabaseRecordLayout::kName)), directory, false);
+  if (records > 0) NoteEveryRecordLost(session, database.name(), records);
   database.Empty();
 }
 

@@ -13,22 +13,6 @@ namespace {
 // About as often as a person can read a changing number.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
-std::string Count(int64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string Duration(std::chrono::steady_clock::duration took) {
-  double seconds = std::chrono::duration<double>(took).count();
-  char text[48];
-  if (seconds < 60) {
-    std::snprintf(text, sizeof text, "%.1f s", seconds);
-  } else {
-    long whole = static_cast<long>(seconds);
-    std::snprintf(text, sizeof text, "%ld min %02ld s", whole / 60, whole % 60);
-  }
-  return text;
-}
-
 }  // namespace
 
 ProgressLine::ProgressLine(std::ostream& out, Clock clock, std::function<int()> columns)
@@ -53,7 +37,7 @@ void ProgressLine::Progress(const RunProgress& progress) {
 
 void ProgressLine::RunEnded(const RunSummary& summary) {
   if (!shown_.empty()) Show("");
-  out_ << SummaryText(summary, clock_() - started_) << "\n";
+  out_ << SummaryText(summary, clock_() - started_, kErrorLogName) << "\n";
   out_.flush();
 }
 
@@ -79,16 +63,6 @@ std::string ProgressLine::ProgressText(const RunProgress& progress) {
   }
   return text + ", " + std::to_string(progress.FilesAdded()) + " added, " +
          std::to_string(progress.FilesRemoved()) + " removed";
-}
-
-std::string ProgressLine::SummaryText(const RunSummary& summary,
-                                      std::chrono::steady_clock::duration took) {
-  std::string text = "marlwick: " + Count(summary.files_added, "file added", "files added") + ", " +
-                     std::to_string(summary.files_removed) + " removed, " +
-                     Count(summary.databases_skipped, "database skipped", "databases skipped") +
-                     ", " + Count(summary.failures, "failure", "failures");
-  if (summary.failures > 0) text += std::string(" (see ") + kErrorLogName + ")";
-  return text + ", " + Duration(took);
 }
 
 }  // namespace marlwick

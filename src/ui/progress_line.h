@@ -24,9 +24,6 @@ class ProgressLine : public RunWatcher {
 
   // "Scanning Directories: database 3 of 12, UPLOADS, 5 added, 2 removed"
   static std::string ProgressText(const RunProgress& progress);
-  // "marlwick: 5 files added, 2 removed, 1 database skipped, 0 failures, 3.2 s"
-  static std::string SummaryText(const RunSummary& summary,
-                                 std::chrono::steady_clock::duration took);
 
  private:
   // Replaces the line's text; `text` is already cut to fit.

@@ -138,6 +138,7 @@ TEST_F(StartupTest, StartArguments) {
       {{"-V", "--help"}, Request::kHelp, std::nullopt, ""},
       {{"/Q", "--version"}, Request::kVersion, std::nullopt, "/Q"},
       {{"-x", "--quiet"}, Request::kRun, std::nullopt, "-x --quiet"},  // left for the warning
+      {{"--dry-run", "/FBBS"}, Request::kRun, std::nullopt, "/PREVIEW /FBBS"},
   };
   for (const Case& c : cases) {
     StartArguments start = ReadStartArguments(c.arguments);
@@ -153,6 +154,7 @@ TEST_F(StartupTest, UnknownSwitchesAreNamedAndIgnored) {
     const char* warnings;
   } cases[] = {
       {"/Q /FBBS=1 /quiet /scd /ver=0", ""},
+      {"/n /Preview", ""},
       {"/Q /XYZ", "marlwick: unknown switch ignored: /XYZ\n"},
       {"stray /Q", "marlwick: unknown switch ignored: stray\n"},
       // Glued switches and a word after a switch are not what they look like.

@@ -42,7 +42,7 @@ TEST_F(ProgressLineTest, TextsOfTheRun) {
        "marlwick: 12 files added, 3 removed, 1 database skipped, 2 failures (see BRDERROR.LOG), "
        "1 min 15 s"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ProgressLine::SummaryText(c.summary, c.took), c.text);
+  for (const Case& c : cases) EXPECT_EQ(SummaryText(c.summary, c.took, "BRDERROR.LOG"), c.text);
 }
 
 TEST_F(ProgressLineTest, RedrawsInPlaceAtMostTenTimesASecond) {

@@ -1,0 +1,36 @@
+#include <cstdio>
+
+#include "shell/run_watcher.h"
+
+namespace marlwick {
+namespace {
+
+std::string Count(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Duration(std::chrono::steady_clock::duration took) {
+  double seconds = std::chrono::duration<double>(took).count();
+  char text[48];
+  if (seconds < 60) {
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
+  } else {
+    long whole = static_cast<long>(seconds);
+    std::snprintf(text, sizeof text, "%ld min %02ld s", whole / 60, whole % 60);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string SummaryText(const RunSummary& summary, std::chrono::steady_clock::duration took,
+                        std::string_view failures_shown_in) {
+  std::string text = "marlwick: " + Count(summary.files_added, "file added", "files added") + ", " +
+                     std::to_string(summary.files_removed) + " removed, " +
+                     Count(summary.databases_skipped, "database skipped", "databases skipped") +
+                     ", " + Count(summary.failures, "failure", "failures");
+  if (summary.failures > 0) text += " (see " + std::string(failures_shown_in) + ")";
+  return text + ", " + Duration(took);
+}
+
+}  // namespace marlwick

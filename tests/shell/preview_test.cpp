@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "shell/sync_fixture.h"
+
+namespace marlwick::testing_support {
+namespace {
+
+// Every name under `root` with its bytes (a directory's as empty, a link's as its target).
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    std::string name = entry.path().string();
+    if (entry.is_symlink()) {
+      tree[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      tree[name] = "directory";
+    } else {
+      tree[name] = ReadBytes(name);
+    }
+  }
+  return tree;
+}
+
+// The names whose bytes differ between two snapshots, or that only one of them has.
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : before) {
+    auto found = after.find(name);
+    if (found == after.end() || found->second != bytes) names.push_back(name);
+  }
+  for (const auto& [name, bytes] : after) {
+    if (before.count(name) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> Lines(const std::string& text, const std::string& end) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t next = text.find(end, at);
+    if (next == std::string::npos) next = text.size();
+    lines.push_back(text.substr(at, next - at));
+    at = next + end.size();
+  }
+  return lines;
+}
+
+struct PreviewCase {
+  const char* name;
+  const char* switches;  // given to the preview and then to the real run
+  std::function<void(BoardWriter& board)> build;
+  std::vector<std::string> shown;  // entries and notes the preview must print, among others
+  const char* summary;             // the summary line without its time
+};
+
+class PreviewTest : public SyncTest {
+ protected:
+  PreviewTest() : tmp_("TMPDIR", dir_.Sub("tmp")) {
+    std::filesystem::create_directories(dir_.Sub("tmp"));
+    board_.WriteGroups({MakeGroup("F", "A")});
+    board_.WriteDatabases({MakeDatabase("UPLOADS", board_.BoardPath("FILES\\UPLOADS"), "A"),
+                           MakeDatabase("GONE", board_.BoardPath("FILES\\GONE"), "A"),
+                           MakeDatabase("NETWORK", board_.BoardPath("FILES\\NET"), "A")});
+    board_.WriteUsers({MakeUser("Sysop Sam")});
+    board_.WriteNetFile(1, "SystemId = 42\r\n");
+    board_.WriteSeqNum(41);
+    board_.WriteStatistics(7, 7);
+    std::filesystem::create_directories(board_.RootPath("FILES/UPLOADS"));
+    std::filesystem::create_directories(board_.RootPath("FILES/NET"));
+    WriteBytes(board_.RootPath("FILES/UPLOADS/kept.txt"), "kept");
+    board_.WriteFileDatabase("UPLOADS", {{MakeFileRecord("KEPT.TXT", "Kept"), "kept text"}});
+    board_.WriteFileDatabase("NETWORK", {});
+    board_.WriteNetMarker("NETWORK");
+    WriteBytes(board_.Path(BoardDir::kScratch, "junk.tmp"), "junk");
+  }
+
+  // The preview's standard output split into the entries and notes, and the summary line.
+  void RunPreview(const std::string& switches, std::vector<std::string>* shown,
+                  std::string* summary) {
+    output_.str("");
+    EXPECT_EQ(Run("/N " + switches), ExitStatus::kDone) << errors_.str();
+    *shown = Lines(output_.str(), "\n");
+    ASSERT_FALSE(shown->empty());
+    *summary = shown->back();
+    shown->pop_back();
+  }
+
+  ScopedEnvVar tmp_;  // the preview's own directory is made here and must be gone after
+};
+
+TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
+  auto hold = [](const std::string& path) {
+    std::unique_ptr<File> holder;
+    Env::Default().OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
+                            &holder);
+    return holder;
+  };
+  std::unique_ptr<File> holder;
+  const std::vector<PreviewCase> cases = {
+      {"adds",
+       "",
+       [](BoardWriter& board) { WriteBytes(board.RootPath("FILES/UPLOADS/new.txt"), "new"); },
+       {"Added..:  NEW.TXT       UPLOADS  - new.txt"},
+       "marlwick: 1 file added, 0 removed, 0 databases skipped, 0 failures"},
+      {"removes",
+       "",
+       [](BoardWriter& board) {
+         board.WriteFileDatabase("UPLOADS", {{MakeFileRecord("KEPT.TXT", "Kept"), "kept"},
+                                             {MakeFileRecord("OLD.ZIP", "Old one"), "old"}});
+         board.WriteFileDatabase(
+             "GONE", {{MakeFileRecord("X.ZIP", "x"), "x"}, {MakeFileRecord("Y.ZIP", "y"), "y"}});
+       },
+       {"Removed:  OLD.ZIP       UPLOADS  - Old one",
+        "Removed:  *.*           GONE     - C:\\BBS\\FILES\\GONE",
+        "Warning: database GONE would lose every record (2)"},
+       "marlwick: 0 files added, 3 removed, 0 databases skipped, 0 failures"},
+      {"every record of a database whose files are gone",
+       "",
+       [](BoardWriter& board) {
+         std::filesystem::remove(board.RootPath("FILES/UPLOADS/kept.txt"));
+       },
+       {"Removed:  KEPT.TXT      UPLOADS  - Kept",
+        "Warning: database UPLOADS would lose every record (1)"},
+       "marlwick: 0 files added, 1 removed, 0 databases skipped, 0 failures"},
+      {"network database",
+       "/H",
+       [](BoardWriter& board) { WriteBytes(board.RootPath("FILES/NET/hatch.txt"), "h"); },
+       {"Added..:  HATCH.TXT     NETWORK  - hatch.txt"},
+       "marlwick: 1 file added, 0 removed, 0 databases skipped, 0 failures"},
+      {"database whose files the run would create",
+       "",
+       [](BoardWriter& board) {
+         std::filesystem::remove(board.Path(BoardDir::kFileDb, "NETWORK.DAT"));
+         std::filesystem::remove(board.Path(BoardDir::kFileDb, "NETWORK.BIN"));
+         WriteBytes(board.RootPath("FILES/NET/hatch.txt"), "h");
+       },
+       {"Added..:  HATCH.TXT     NETWORK  - hatch.txt"},
+       "marlwick: 1 file added, 0 removed, 0 databases skipped, 0 failures"},
+      {"locked database",
+       "",
+       [&](BoardWriter& board) {
+         WriteBytes(board.RootPath("FILES/UPLOADS/new.txt"), "new");
+         holder = hold(board.Path(BoardDir::kFileDb, "UPLOADS.DAT"));
+       },
+       {"Removed:  ERROR         UPLOADS  - Database file was locked..."},
+       "marlwick: 0 files added, 0 removed, 2 databases skipped, 0 failures"},  // once a scan
+      {"pending move back and an archive with a comment command",
+       "",
+       [](BoardWriter& board) {
+         std::string live = ReadBytes(board.Path(BoardDir::kFileDb, "UPLOADS.DAT"));
+         board.WriteFile(BoardDir::kTemp, "UPLOADS.DAT", live);
+         board.WriteFile(BoardDir::kTemp, "UPLOADS.MOV", "UPLOADS.DAT\r\nEND\r\n");
+         board.WriteFile(BoardDir::kHome, "ARCS.CFG",
+                         "504B\r\nZIP\r\n-\r\ncp %1 %3/%2\r\n-\r\n-\r\necho said >> %1\r\n");
+         board.WriteFile(BoardDir::kText, "ZIPCOMNT.TXT", "the board's comment");
+         WriteBytes(board.RootPath("FILES/NET/desc.zip"), "PK FILE_ID.DIZ");
+       },
+       {"Added..:  DESC.ZIP      NETWORK  - PK FILE_ID.DIZ"},
+       "marlwick: 1 file added, 0 removed, 0 databases skipped, 0 failures"},
+  };
+  for (const PreviewCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    board_.WriteFileDatabase("UPLOADS", {{MakeFileRecord("KEPT.TXT", "Kept"), "kept text"}});
+    c.build(board_);
+    std::map<std::string, std::string> before = Snapshot(dir_.path());
+
+    std::vector<std::string> shown;
+    std::string summary;
+    RunPreview(c.switches, &shown, &summary);
+    EXPECT_EQ(Changed(before, Snapshot(dir_.path())), std::vector<std::string>{});
+    for (const std::string& line : c.shown) {
+      EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << line;
+    }
+    EXPECT_EQ(summary.rfind(std::string(c.summary) + ", ", 0), 0u) << summary;
+
+    // The real run then writes the entries the preview showed, in the same order.
+    app_.reset();
+    EXPECT_EQ(Run("/Q " + std::string(c.switches)), ExitStatus::kDone);
+    std::vector<std::string> entries;
+    for (const std::string& line : shown) {
+      if (line.rfind("Warning: ", 0) != 0) entries.push_back(line);
+    }
+    EXPECT_EQ(Lines(RunLogEntries(), "\r\n"), entries);
+    // A run does write what the preview did not.
+    EXPECT_NE(Changed(before, Snapshot(dir_.path())), std::vector<std::string>{});
+
+    // The next case starts from a board this run has settled.
+    app_.reset();
+    holder.reset();
+    for (const char* file : {"ARCS.CFG", "MARLWICK.LOG", "BRDERROR.LOG"}) {
+      std::filesystem::remove(Home(file));
+    }
+    for (const char* file : {"new.txt", "desc.zip"}) {
+      std::filesystem::remove(board_.RootPath("FILES/UPLOADS/" + std::string(file)));
+      std::filesystem::remove(board_.RootPath("FILES/NET/" + std::string(file)));
+    }
+    std::filesystem::remove(board_.RootPath("FILES/NET/hatch.txt"));
+    WriteBytes(board_.RootPath("FILES/UPLOADS/kept.txt"), "kept");
+    board_.WriteFileDatabase("NETWORK", {});
+    board_.WriteFileDatabase("GONE", {});
+  }
+}
+
+TEST_F(PreviewTest, ErrorLinesGoToStandardErrorInsteadOfTheErrorLog) {
+  board_.WriteFile(BoardDir::kHome, "ARCS.CFG",
+                   "504B\r\nZIP\r\n-\r\nnot-installed %1\r\n-\r\n-\r\n\r\n");
+  WriteBytes(board_.RootPath("FILES/UPLOADS/a.zip"), "PK FILE_ID.DIZ");
+  std::map<std::string, std::string> before = Snapshot(dir_.path());
+  EXPECT_EQ(Run("/PREVIEW"), ExitStatus::kRunFailed);
+  EXPECT_EQ(Changed(before, Snapshot(dir_.path())), std::vector<std::string>{});
+  EXPECT_NE(errors_.str().find("RunBatchCommand - Archiver not installed: not-installed"),
+            std::string::npos)
+      << errors_.str();
+  EXPECT_NE(output_.str().find("1 failure (see standard error)"), std::string::npos)
+      << output_.str();
+}
+
+}  // namespace
+}  // namespace marlwick::testing_support
