@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "board/file_database.h"  // the move back of FileDatabase lives here
+#include "common/board_paths.h"
 #include "common/error_log.h"
 #include "common/file_helpers.h"
 #include "common/text.h"
@@ -67,6 +70,15 @@ Status WriteDurably(Env& env, const std::string& path, const std::string& conten
   return s;
 }
 
+// `length` bytes of a file from `offset`; false when the file has fewer.
+bool ReadPart(Env& env, const std::string& path, uint64_t offset, size_t length,
+              std::string* content) {
+  std::unique_ptr<File> file;
+  return env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file)
+             .ok() &&
+         file->ReadAt(offset, length, content).ok() && content->size() == length;
+}
+
 Status ReadWholeFile(Env& env, const std::string& path, std::string* content) {
   std::unique_ptr<File> file;
   uint64_t size = 0;
@@ -119,20 +131,42 @@ Status FileDatabase::MoveBack(const PendingHatch& hatch, const LivePairStamps& r
     }
     return replaced;
   }
-  if (!hatch.empty()) DeliverHatch(hatch.spool);
+  if (!hatch.empty()) DeliverHatch(hatch.spool, std::nullopt);
   DeleteFileIfExists(env_, move_marker_);
   return Status::OK();
 }
 
-void FileDatabase::DeliverHatch(const std::string& spool) {
+void FileDatabase::DeliverHatch(const std::string& spool, std::optional<uint64_t> written_at) {
   std::string entries;
   Status s = ReadWholeFile(env_, hatch_file_, &entries);
-  if (s.ok()) s = AppendToSpool(env_, context_.SysPaths, spool, entries);
+  std::string path = BoardFilePath(context_.SysPaths.DataPath, spool);
+  std::string there;
+  bool written = s.ok() && written_at &&
+                 ReadPart(env_, path, *written_at, entries.size(), &there) && there == entries;
+  if (s.ok() && !written) {
+    // Where the entries go is on disk before they go there, so that a run ended right after
+    // writing them does not write them twice.
+    FileAttributes attributes;
+    uint64_t size = env_.GetAttributes(path, &attributes).ok() ? attributes.size : 0;
+    s = WriteDurably(env_, spool_offset_file_, std::to_string(size) + kCrLf + kMarkerEnd + kCrLf);
+    if (s.ok()) s = AppendToSpool(env_, context_.SysPaths, spool, entries);
+  }
   if (!s.ok()) {
     LogFailure(context_, "MoveBack", "modMarlwick",
                "The network entries of database " + name_ + " were not hatched: " + s.message());
   }
   DeleteFileIfExists(env_, hatch_file_);
+  DeleteFileIfExists(env_, spool_offset_file_);
+}
+
+std::optional<uint64_t> FileDatabase::ReadSpoolOffset() {
+  std::string content;
+  if (!ReadWholeFile(env_, spool_offset_file_, &content).ok()) return std::nullopt;
+  std::vector<std::string> lines;
+  SplitString(kCrLf, content, lines);
+  // An offset without its end line was being written: the entries had not gone yet.
+  if (lines.size() < 2 || lines[1] != kMarkerEnd) return std::nullopt;
+  return std::strtoull(lines[0].c_str(), nullptr, 10);
 }
 
 bool FileDatabase::FinishPendingMoveBack() {
@@ -159,12 +193,13 @@ bool FileDatabase::FinishPendingMoveBack() {
     if (!remaining.empty() && !env_.ReplaceFiles(remaining).ok()) return false;
     for (const std::string& line : lines) {
       if (line.rfind(kHatchLine, 0) == 0 && FileExists(env_, hatch_file_)) {
-        DeliverHatch(line.substr(std::string(kHatchLine).size()));
+        DeliverHatch(line.substr(std::string(kHatchLine).size()), ReadSpoolOffset());
       }
     }
   }
   // Entries a marker does not name were never added to the database.
   DeleteFileIfExists(env_, hatch_file_);
+  DeleteFileIfExists(env_, spool_offset_file_);
   return DeleteFileIfExists(env_, move_marker_);
 }
 

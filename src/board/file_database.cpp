@@ -18,6 +18,7 @@ FileDatabase::FileDatabase(RunContext& context, std::string_view name)
   work_store_ = BoardFilePath(paths.TempPath, name_ + ".BIN");
   move_marker_ = BoardFilePath(paths.TempPath, name_ + ".MOV");
   hatch_file_ = BoardFilePath(paths.TempPath, name_ + ".HAT");
+  spool_offset_file_ = BoardFilePath(paths.TempPath, name_ + ".SPO");
 }
 
 LivePairStamps FileDatabase::ReadLiveStamps() {

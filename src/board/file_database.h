@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -81,8 +82,12 @@ class FileDatabase {
   Status WriteMoveMarker(const std::string& content);
   bool ReadMoveMarker(std::string* content);
   // Writes the waiting network entries of NAME.HAT to `spool` and deletes NAME.HAT; a
-  // failure is logged, and the entries are not tried again.
-  void DeliverHatch(const std::string& spool);
+  // failure is logged, and the entries are not tried again. Where they go is first kept in
+  // NAME.SPO; `written_at` is where an ended run was putting them: found there whole, they
+  // are not written again.
+  void DeliverHatch(const std::string& spool, std::optional<uint64_t> written_at);
+  // The spool offset an ended run kept in NAME.SPO, when it was written whole.
+  std::optional<uint64_t> ReadSpoolOffset();
 
   RunContext& context_;
   Env& env_;
@@ -94,6 +99,7 @@ class FileDatabase {
   std::string network_marker_;
   std::string move_marker_;
   std::string hatch_file_;
+  std::string spool_offset_file_;
 };
 
 }  // namespace marlwick

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "common/text.h"
 #include "platform/path_rules.h"
@@ -283,6 +284,80 @@ TEST_F(SynchronisationTest, DirectoriesThisSystemCannotMapKeepTheirRecords) {
     EXPECT_EQ(RunLogEntries(), "") << c.path;
     std::filesystem::remove(Home("BRDERROR.LOG"));
     app_.reset();
+  }
+}
+
+// Every file under a directory, by path, with its bytes.
+std::map<std::string, std::string> FilesUnder(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files[entry.path().string()] = ReadBytes(entry.path().string());
+  }
+  return files;
+}
+
+void PutBack(const std::string& root, const std::map<std::string, std::string>& files) {
+  for (const auto& [path, bytes] : FilesUnder(root)) {
+    if (files.count(path) == 0) std::filesystem::remove(path);
+  }
+  for (const auto& [path, bytes] : files) WriteBytes(path, bytes);
+}
+
+// What a run leaves that must come out the same however often it is interrupted: each
+// database's records with their descriptions, and the spool's entries. A sequence number
+// taken by a run that did not finish is not taken again, so it is left out.
+std::string Outcome(const BoardWriter& board) {
+  auto masked = [](FileRecord record) {
+    record.SetInt(F::kSeqNum, 0);
+    return record.bytes();
+  };
+  std::string outcome;
+  for (std::string name : {"UPLOADS", "GONE", "NETWORK", "CDROM"}) {
+    for (const FileEntry& entry : ReadFileDatabase(board.Path(BoardDir::kFileDb, name + ".DAT"),
+                                                   board.Path(BoardDir::kFileDb, name + ".BIN"))) {
+      outcome += masked(entry.record) + entry.description;
+    }
+    outcome += "|";
+  }
+  std::string spool = ReadBytes(board.Path(BoardDir::kData, "SPOOL.NET"));
+  for (size_t at = 0; at + FileRecord::kSize <= spool.size();) {
+    FileRecord record = FileRecord::FromBytes(spool.substr(at, FileRecord::kSize));
+    size_t length = static_cast<size_t>(std::max(0, record.Int(F::kDescLength)));
+    outcome += masked(record) + spool.substr(at + FileRecord::kSize, length);
+    at += FileRecord::kSize + length;
+  }
+  return outcome;
+}
+
+// The statistics counter at bytes 56 to 59 of STATKELB.DAT (0 when there is none).
+int32_t AddedFilesCounted(const std::string& statistics) {
+  if (statistics.size() < 60) return 0;
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(statistics[56 + i]);
+  return static_cast<int32_t>(value);
+}
+
+TEST_F(SynchronisationTest, RunEndedAtAnyCallIsMendedByTheNextRun) {
+  std::string root = dir_.Sub("C");
+  std::map<std::string, std::string> start = FilesUnder(root);
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  int64_t calls = env_.calls();
+  std::string expected = Outcome(board_);
+  int32_t counted = AddedFilesCounted(ReadBytes(Data("STATKELB.DAT")));
+  ASSERT_GT(calls, 50);
+  for (int64_t end = 1; end <= calls; ++end) {
+    PutBack(root, start);
+    app_.reset();
+    env_.EndAtCall(end);
+    Run("/Q");
+    app_.reset();
+    env_.EndAtCall(0);
+    EXPECT_EQ(Run("/Q"), ExitStatus::kDone) << "ended at call " << end;
+    EXPECT_EQ(Outcome(board_), expected) << "ended at call " << end;
+    // The statistics may miss what the interrupted run added, never count a file twice.
+    EXPECT_LE(AddedFilesCounted(ReadBytes(Data("STATKELB.DAT"))), counted)
+        << "ended at call " << end;
+    if (HasFailure()) break;
   }
 }
 

@@ -55,6 +55,7 @@ void FaultEnv::Fail(Op op, const std::string& path_part, Status error, int skip,
 Status FaultEnv::Denied() { return Status::Error(EACCES, "Permission denied"); }
 
 std::optional<Status> FaultEnv::Check(Op op, const std::string& path) {
+  if (++calls_ >= end_at_ && end_at_ > 0) return Status::Error(EIO, "The program ended: " + path);
   for (Rule& rule : rules_) {
     if (rule.op != op || path.find(rule.path_part) == std::string::npos) continue;
     if (rule.skip > 0) {

@@ -55,6 +55,15 @@ class FaultEnv : public EnvWrapper {
   void SetNow(const LocalTime& now) { now_ = now; }
   void UseRealClock() { now_.reset(); }
   void SetExecutablePath(const std::string& path) { executable_ = path; }
+  // From the `call`th checked call on (counting from 1), every call fails as if the program
+  // had been killed just before it: nothing more reaches the disk. 0 ends nothing.
+  void EndAtCall(int64_t call) {
+    end_at_ = call;
+    calls_ = 0;
+  }
+  // The calls checked since the last EndAtCall.
+  int64_t calls() const { return calls_; }
+
   // From now on the layer reports this stop signal, as if the system had sent it.
   void RaiseStopSignal(int signal_number) { stop_signal_ = signal_number; }
 
@@ -102,6 +111,8 @@ class FaultEnv : public EnvWrapper {
   std::optional<LocalTime> now_;
   std::string executable_;
   int stop_signal_ = 0;
+  int64_t end_at_ = 0;
+  int64_t calls_ = 0;
 };
 
 }  // namespace marlwick::testing_support
