@@ -140,16 +140,28 @@ void FileDatabase::DeliverHatch(const std::string& spool, std::optional<uint64_t
   std::string entries;
   Status s = ReadWholeFile(env_, hatch_file_, &entries);
   std::string path = BoardFilePath(context_.SysPaths.DataPath, spool);
+  FileAttributes attributes;
+  uint64_t size = env_.GetAttributes(path, &attributes).ok() ? attributes.size : 0;
+  // What an ended run wrote of the entries where it kept that they go: all of them (perhaps
+  // with others' entries after them), or the beginning of them when it ended inside the
+  // write and nothing came after, which is then completed.
   std::string there;
-  bool written = s.ok() && written_at &&
-                 ReadPart(env_, path, *written_at, entries.size(), &there) && there == entries;
-  if (s.ok() && !written) {
+  size_t done = 0;
+  if (s.ok() && written_at && *written_at <= size &&
+      ReadPart(env_, path, *written_at, static_cast<size_t>(size - *written_at), &there)) {
+    if (there.compare(0, entries.size(), entries) == 0) {
+      done = entries.size();
+    } else if (there.size() < entries.size() && entries.compare(0, there.size(), there) == 0) {
+      done = there.size();
+    }
+  }
+  std::string rest = entries.substr(done);
+  if (s.ok() && !rest.empty()) {
     // Where the entries go is on disk before they go there, so that a run ended right after
     // writing them does not write them twice.
-    FileAttributes attributes;
-    uint64_t size = env_.GetAttributes(path, &attributes).ok() ? attributes.size : 0;
-    s = WriteDurably(env_, spool_offset_file_, std::to_string(size) + kCrLf + kMarkerEnd + kCrLf);
-    if (s.ok()) s = AppendToSpool(env_, context_.SysPaths, spool, entries);
+    uint64_t at = size - done;
+    s = WriteDurably(env_, spool_offset_file_, std::to_string(at) + kCrLf + kMarkerEnd + kCrLf);
+    if (s.ok()) s = AppendToSpool(env_, context_.SysPaths, spool, rest);
   }
   if (!s.ok()) {
     LogFailure(context_, "MoveBack", "modMarlwick",

@@ -170,6 +170,26 @@ TEST_F(SynchronisationTest, EntriesOfAnInterruptedMoveBackAreHatchedOnce) {
   }
 }
 
+TEST_F(SynchronisationTest, EntriesAnEndedRunWasWritingAreCompletedNotRepeated) {
+  // The ended run kept where its entries go; it wrote none, some or all of them.
+  struct Case {
+    size_t written;  // bytes of "waiting entry" in the spool already
+  } cases[] = {{0}, {5}, {13}};
+  const std::string entries = "waiting entry";
+  for (const Case& c : cases) {
+    board_.WriteFile(BoardDir::kData, "SPOOL.NET", "older" + entries.substr(0, c.written));
+    board_.WriteFile(BoardDir::kTemp, "NETWORK.MOV", "HATCH SPOOL.NET\r\nEND\r\n");
+    board_.WriteFile(BoardDir::kTemp, "NETWORK.HAT", entries);
+    board_.WriteFile(BoardDir::kTemp, "NETWORK.SPO", "5\r\nEND\r\n");
+    app_.reset();
+    EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+    std::string spool = ReadBytes(Data("SPOOL.NET"));
+    EXPECT_EQ(spool.substr(0, 5 + entries.size()), "older" + entries) << c.written;
+    EXPECT_EQ(spool.find(entries, 5 + entries.size()), std::string::npos) << c.written;
+    EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, "NETWORK.SPO"))) << c.written;
+  }
+}
+
 TEST_F(SynchronisationTest, SecondRunChangesNothing) {
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
   std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
