@@ -213,6 +213,7 @@ bool Application::UpdateFiles() {
 
   TrapAndLog(context_, "UpdateFiles", "modMarlwick", [&] {
     std::string run_log = BoardFilePath(context_.SysPaths.HomePath, kRunLogName);
+    CloseRunLog(context_);
     DeleteFileIfExists(env_, run_log);
     ScanDatabases(session_);
     ScanDirectories(session_);
@@ -230,6 +231,7 @@ bool Application::UpdateFiles() {
     }
     completed = true;
   });
+  CloseRunLog(context_);
   // After a failure of its own steps the run still returns the window to idle, so that it can
   // be used and closed again.
   context_.RunActive = false;
