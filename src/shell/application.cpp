@@ -271,7 +271,14 @@ bool Application::OpenWebLink() { return env_.OpenWebAddress(kWebAddress).ok(); 
 void Application::DoEvents() {
   form_.view().ProcessPendingEvents();
   if (context_.QuietMode && watcher_ != nullptr) watcher_->Progress(session_.progress);
-  TakeActivationRequest();
+  // The scans come here between every two files; a second start that asks this copy to the
+  // front is answered soon enough when the lock is looked at twenty times a second.
+  constexpr std::chrono::milliseconds kActivationCheckInterval{50};
+  auto now = std::chrono::steady_clock::now();
+  if (now >= next_activation_check_) {
+    next_activation_check_ = now + kActivationCheckInterval;
+    TakeActivationRequest();
+  }
 }
 
 void Application::TakeActivationRequest() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -89,6 +90,8 @@ class Application : public EventPump, public MainWindowEvents {
   RunSession session_;
   frmMain form_;
   std::unique_ptr<InstanceLock> instance_lock_;
+  // When DoEvents next looks for a second start's request (see DoEvents).
+  std::chrono::steady_clock::time_point next_activation_check_{};
   RunWatcher* watcher_ = nullptr;
   bool closed_ = false;
 };
