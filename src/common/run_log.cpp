@@ -64,6 +64,7 @@ void MarlwickLog(RunContext& context, const std::string& file_name, const std::s
 }
 
 void CloseRunLog(RunContext& context) {
+  // Every line went out whole in its own write; the close has nothing left to lose.
   if (context.run_log) context.run_log->Close();
   context.run_log.reset();
   context.run_log_path.clear();
