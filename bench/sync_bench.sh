@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The synchronisation benchmark: on a board of 20 databases x 5,000 files, and again at
-# 500 files each, times
+# The synchronisation benchmark: on a board of 20 databases x 10,000 files, and again at
+# 5,000 and 500 files each, times
 #   (b) a quiet run that adds the files not yet listed (one in ten),
 #   (a) a quiet run that finds nothing new,
 #   (c) the floor: reading every record file and store and listing every database directory,
-# and prints (a)/(c), (b)/(c), the peak memory of the runs and how the times grow with the
-# board. Every time is the median of three runs on a warm page cache, wall clock, program
-# start included.
+#       names only,
+#   (s) the same floor with one stat per listed entry (the sizes a run refreshes),
+# and prints (a) and (b) against both floors, the peak memory of the runs and how the times
+# grow with the board. Every time is the median of three runs on a warm page cache, wall
+# clock, program start included, with the spread (slowest less fastest) beside it.
 #
 # usage: bash bench/sync_bench.sh [BUILD_DIR]   (default build, a Release build)
 # The boards are built in a fresh directory under ${TMPDIR:-/tmp} and removed afterwards.
@@ -35,6 +37,7 @@ timed() {
 }
 
 floor() { timed "$build/bench/sync_floor" "$root/FILEDB" "$root"/FILES/*; }
+stat_floor() { timed "$build/bench/sync_floor" --stat "$root/FILEDB" "$root"/FILES/*; }
 
 adding_run() {
   rm -rf "$root/FILEDB" && cp -a "$root/FILEDB.start" "$root/FILEDB"
@@ -44,17 +47,20 @@ adding_run() {
 
 quiet_run() { timed "$build/marlwick" "${switches[@]}"; }
 
-# Repeats a step $runs times; prints the median seconds and the largest peak KB.
+# Repeats a step $runs times; prints the median seconds, the largest peak KB and the spread
+# of the seconds.
 measure() {
   local samples="$work/samples"
   : >"$samples"
   for _ in $(seq "$runs"); do "$@" >>"$samples"; done
   echo "$(sort -g "$samples" | awk '{ s[NR] = $1 } END { print s[int((NR + 1) / 2)] }')" \
-    "$(sort -k2 -n "$samples" | tail -1 | cut -d' ' -f2)"
+    "$(sort -k2 -n "$samples" | tail -1 | cut -d' ' -f2)" \
+    "$(sort -g "$samples" | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.3f", high - low }')"
 }
 
 declare -A seconds
-for files in 5000 500; do
+sizes=(10000 5000 500)
+for files in "${sizes[@]}"; do
   export MARLWICK_DRIVE_C="$work/c$files"
   root="$MARLWICK_DRIVE_C/BBS"
   home="$root/HOME"
@@ -62,24 +68,30 @@ for files in 5000 500; do
   cp -a "$root/FILEDB" "$root/FILEDB.start"
   floor >/dev/null
 
-  read -r c_before _ < <(measure floor)
-  read -r b b_memory < <(measure adding_run)
+  read -r c_before _ _ < <(measure floor)
+  read -r s_before _ _ < <(measure stat_floor)
+  read -r b b_memory b_spread < <(measure adding_run)
   added=$(grep -c '^Added' "$home/MARLWICK.LOG" || true)
-  read -r c c_memory < <(measure floor)
-  read -r a a_memory < <(measure quiet_run)
+  read -r c c_memory c_spread < <(measure floor)
+  read -r s s_memory s_spread < <(measure stat_floor)
+  read -r a a_memory a_spread < <(measure quiet_run)
   changes=$(grep -c -E '^(Added|Removed)' "$home/MARLWICK.LOG" || true)
-  seconds[a$files]=$a seconds[b$files]=$b seconds[c$files]=$c
+  seconds[a$files]=$a seconds[b$files]=$b seconds[c$files]=$c seconds[s$files]=$s
 
   echo "20 databases x $files files = $((20 * files)) files; marlwick ${switches[*]}"
-  printf '  (c) floor              %8.3f s               %6.1f MB peak  (%.3f s before (b))\n' \
-    "$c" "$(calc "$c_memory / 1024")" "$c_before"
-  printf '  (a) nothing new        %8.3f s  (a)/(c) %6.1f  %6.1f MB peak  %s changes\n' \
-    "$a" "$(calc "$a / $c")" "$(calc "$a_memory / 1024")" "$changes"
-  printf '  (b) adds the rest      %8.3f s  (b)/(c) %6.1f  %6.1f MB peak  %s added\n' \
-    "$b" "$(calc "$b / $c_before")" "$(calc "$b_memory / 1024")" "$added"
+  printf '  (c) floor, names       %8.3f s +-%.3f                        %6.1f MB peak  (%.3f s before (b))\n' \
+    "$c" "$c_spread" "$(calc "$c_memory / 1024")" "$c_before"
+  printf '  (s) floor, one stat    %8.3f s +-%.3f                        %6.1f MB peak  (%.3f s before (b))\n' \
+    "$s" "$s_spread" "$(calc "$s_memory / 1024")" "$s_before"
+  printf '  (a) nothing new        %8.3f s +-%.3f  (a)/(s) %5.1f (a)/(c) %5.1f  %6.1f MB peak  %s changes\n' \
+    "$a" "$a_spread" "$(calc "$a / $s")" "$(calc "$a / $c")" "$(calc "$a_memory / 1024")" "$changes"
+  printf '  (b) adds the rest      %8.3f s +-%.3f  (b)/(s) %5.1f (b)/(c) %5.1f  %6.1f MB peak  %s added\n' \
+    "$b" "$b_spread" "$(calc "$b / $s_before")" "$(calc "$b / $c_before")" \
+    "$(calc "$b_memory / 1024")" "$added"
   echo
+  rm -rf "$MARLWICK_DRIVE_C"  # the next board's room
 done
-echo "Growth from 10,000 to 100,000 files (10 would be linear):"
-for step in a b c; do
-  printf '  (%s) %6.1f\n' "$step" "$(calc "${seconds[${step}5000]} / ${seconds[${step}500]}")"
+echo "Growth from 10,000 to 200,000 files (20 would be linear):"
+for step in a b c s; do
+  printf '  (%s) %6.1f\n' "$step" "$(calc "${seconds[${step}10000]} / ${seconds[${step}500]}")"
 done

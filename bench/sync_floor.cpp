@@ -1,9 +1,12 @@
 // The floor of a synchronisation: the least work any run must do on a board. It reads every
 // record file and description store once and lists every database directory (names and
-// entry types only), in one process like the program itself, with plain system calls.
+// entry types only), in one process like the program itself, with plain system calls. With
+// --stat it also asks each listed entry's size and times, as a run must to refresh the sizes
+// its records carry.
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -37,20 +40,32 @@ std::vector<dirent> List(const std::string& directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::cerr << "usage: " << argv[0] << " RECORD_DIRECTORY DATABASE_DIRECTORY...\n";
+  int first = 1;
+  bool stat_each = argc > 1 && std::string(argv[1]) == "--stat";
+  if (stat_each) ++first;
+  if (argc - first < 2) {
+    std::cerr << "usage: " << argv[0] << " [--stat] RECORD_DIRECTORY DATABASE_DIRECTORY...\n";
     return 2;
   }
   uint64_t bytes = 0;
-  for (const dirent& entry : List(argv[1])) {
-    if (entry.d_type == DT_REG) bytes += ReadWhole(std::string(argv[1]) + "/" + entry.d_name);
+  for (const dirent& entry : List(argv[first])) {
+    if (entry.d_type == DT_REG) bytes += ReadWhole(std::string(argv[first]) + "/" + entry.d_name);
   }
   uint64_t files = 0;
-  for (int i = 2; i < argc; ++i) {
+  uint64_t sizes = 0;
+  for (int i = first + 1; i < argc; ++i) {
+    int directory = stat_each ? open(argv[i], O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     for (const dirent& entry : List(argv[i])) {
+      if (directory >= 0 && entry.d_name[0] != '.') {
+        struct stat st {};
+        if (fstatat(directory, entry.d_name, &st, 0) == 0)
+          sizes += static_cast<uint64_t>(st.st_size);
+      }
       if (entry.d_type == DT_REG) ++files;
     }
+    if (directory >= 0) close(directory);
   }
-  std::cout << bytes << " bytes read, " << files << " files listed\n";
+  std::cout << bytes << " bytes read, " << files << " files listed, " << sizes
+            << " bytes in their sizes\n";
   return 0;
 }

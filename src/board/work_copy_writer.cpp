@@ -27,6 +27,8 @@ WorkCopyWriter::WorkCopyWriter(Env& env, const std::string& records_path,
   // The next record goes over the bytes of a cut last record, if there is one.
   next_record_ = records_size / FileRecord::kSize;
   next_position_ = static_cast<int64_t>(store_size) + 1;
+  held_record_start_ = next_record_ * FileRecord::kSize;
+  held_store_start_ = store_size;
 }
 
 void WorkCopyWriter::Write(FileRecord& record, std::string_view description) {
@@ -36,13 +38,24 @@ void WorkCopyWriter::Write(FileRecord& record, std::string_view description) {
   }
   record.SetInt(FileRecordLayout::kDescOffset, static_cast<int32_t>(next_position_));
   record.SetInt(FileRecordLayout::kDescLength, static_cast<int32_t>(description.size()));
-  ThrowIfFailed(records_->WriteAt(next_record_ * FileRecord::kSize, record.bytes()));
-  ThrowIfFailed(store_->WriteAt(static_cast<uint64_t>(next_position_ - 1), description));
+  held_records_ += record.bytes();
+  held_store_ += description;
   ++next_record_;
   next_position_ += static_cast<int64_t>(description.size());
+  if (held_records_.size() + held_store_.size() >= kHeldBytes) WriteHeld();
+}
+
+void WorkCopyWriter::WriteHeld() {
+  if (!held_store_.empty()) ThrowIfFailed(store_->WriteAt(held_store_start_, held_store_));
+  if (!held_records_.empty()) ThrowIfFailed(records_->WriteAt(held_record_start_, held_records_));
+  held_store_start_ += held_store_.size();
+  held_record_start_ += held_records_.size();
+  held_store_.clear();
+  held_records_.clear();
 }
 
 void WorkCopyWriter::Close() {
+  WriteHeld();
   ThrowIfFailed(store_->Sync());
   ThrowIfFailed(store_->Close());
   ThrowIfFailed(records_->Sync());

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "board/file_record.h"
@@ -27,15 +28,25 @@ class WorkCopyWriter {
   // the record and then the description.
   void Write(FileRecord& record, std::string_view description);
 
-  // Flushes and closes both, the store first. A flushed pair can still be moved back after a
-  // crash.
+  // Writes what is still held, then flushes and closes both, the store first. A flushed pair
+  // can still be moved back after a crash.
   void Close();
 
  private:
+  // Until Close nothing relies on the work copies (a run that ends before leaves them to be
+  // cleared), so records and descriptions are held and written a block at a time.
+  static constexpr size_t kHeldBytes = 256 * 1024;
+
+  void WriteHeld();
+
   std::unique_ptr<File> records_;
   std::unique_ptr<File> store_;
   uint64_t next_record_ = 0;   // index from 0
   int64_t next_position_ = 1;  // counted from 1
+  std::string held_records_;   // they start at the record after those written
+  std::string held_store_;     // it starts at the position after those written
+  uint64_t held_record_start_ = 0;
+  uint64_t held_store_start_ = 0;
 };
 
 }  // namespace marlwick

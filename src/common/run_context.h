@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/event_pump.h"
@@ -37,6 +38,10 @@ struct RunContext {
   // Failures written to the error log since the program started (see LogFailure); a run's
   // share is the difference across it.
   int64_t failures_logged = 0;
+  // MARLWICK.LOG as the run keeps it open for its lines (see MarlwickLog, CloseRunLog), with
+  // the path it was opened by.
+  std::string run_log_path;
+  std::unique_ptr<File> run_log;
 };
 
 }  // namespace marlwick

@@ -51,7 +51,8 @@ void MarlwickLog(RunContext& context, const std::string& file_name, const std::s
   TrapAndLog(context, "MarlwickLog", "modMarlwick", [&] {
     Env& env = context.env;
     std::string path = BoardFilePath(context.SysPaths.HomePath, kRunLogName);
-    if (!FileExists(env, path)) {
+    if (context.run_log && context.run_log_path != path) CloseRunLog(context);
+    if (!context.run_log && !FileExists(env, path)) {
       std::unique_ptr<File> file;
       ThrowIfFailed(
           env.OpenFile(path, Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways, &file));
@@ -62,12 +63,23 @@ void MarlwickLog(RunContext& context, const std::string& file_name, const std::s
     if (entry.empty()) return;
 
     std::string line = entry + kCrLf;
-    std::unique_ptr<File> file;
-    ThrowIfFailed(
-        env.OpenFile(path, Access::kAppend, Share::kDenyNone, Disposition::kOpenAlways, &file));
-    ThrowIfFailed(file->Append(line));
-    ThrowIfFailed(file->Close());
+    if (!context.run_log) {
+      ThrowIfFailed(env.OpenFile(path, Access::kAppend, Share::kDenyNone, Disposition::kOpenAlways,
+                                 &context.run_log));
+      context.run_log_path = path;
+    }
+    Status written = context.run_log->Append(line);
+    // A handle that failed once is opened again for the next line, as every line once was.
+    if (!written.ok()) CloseRunLog(context);
+    ThrowIfFailed(written);
   });
+}
+
+void CloseRunLog(RunContext& context) {
+  // Every line went out whole in its own write; the close has nothing left to lose.
+  if (context.run_log) context.run_log->Close();
+  context.run_log.reset();
+  context.run_log_path.clear();
 }
 
 void PreviewNote(RunContext& context, const std::string& line) {

@@ -250,7 +250,10 @@ bool Application::UpdateFiles() {
 
   TrapAndLog(context_, "UpdateFiles", "modMarlwick", [&] {
     std::string run_log = BoardFilePath(context_.SysPaths.HomePath, kRunLogName);
-    if (context_.preview == nullptr) DeleteFileIfExists(env_, run_log);
+    if (context_.preview == nullptr) {
+      CloseRunLog(context_);
+      DeleteFileIfExists(env_, run_log);
+    }
     ScanDatabases(session_);
     ScanDirectories(session_);
     // Each database counted its files as it gained them; what is left is what they could not.
@@ -267,6 +270,7 @@ bool Application::UpdateFiles() {
     }
     completed = true;
   });
+  CloseRunLog(context_);
   // After a failure of its own steps the run still returns the window to idle, so that it can
   // be used and closed again.
   context_.RunActive = false;
@@ -304,12 +308,14 @@ void Application::Click(Control control) {
 bool Application::OpenWebLink() { return env_.OpenWebAddress(kWebAddress).ok(); }
 
 void Application::DoEvents() {
-  form_.view().ProcessPendingEvents();
+  // A later start's knock is looked for as often as the face looks at its input, not between
+  // every two files; a quiet run has no window to bring forward.
+  bool looked = form_.view().ProcessPendingEvents();
   // A preview's entries go to standard output, which a progress line would break up.
   if (context_.QuietMode && context_.preview == nullptr && watcher_ != nullptr) {
     watcher_->Progress(session_.progress);
   }
-  TakeActivationRequest();
+  if (looked) TakeActivationRequest();
 }
 
 void Application::TakeActivationRequest() {

@@ -71,10 +71,12 @@ class DatabaseAdditions {
         db_name_(UpperCase(Trim(db.Text(D::kName)))),
         directory_(directory),
         database_(database),
-        append_(database) {
+        append_(database),
+        upload_values_(session.context, database.network_marker()) {
     // The names the database holds, read once: a file counts as present when a record
-    // carries its key.
-    for (int64_t number = 1; number <= append_.LiveRecordCount(); ++number) {
+    // carries its key. A record the board adds meanwhile moves the pair's change stamps, and
+    // the swap then applies the scan's result again.
+    for (int64_t number = 1, count = append_.LiveRecordCount(); number <= count; ++number) {
       std::string name = UpperCase(Trim(append_.ReadLiveRecord(number).Text(F::kFileName)));
       if (!name.empty()) keys_.insert(std::move(name));
     }
@@ -93,9 +95,10 @@ class DatabaseAdditions {
     // the next run, which describes it whole.
     if (!described || context_.StopSignalled()) return;
     const NewFileDescriptions& d = *described;
-    FileRecord record = NewFileRecord(context_, db_name_, key, path, d.short_description);
+    FileRecord record =
+        NewFileRecord(context_, upload_values_, db_name_, key, path, d.short_description);
     append_.Append(record, d.long_description);
-    if (FileExists(context_.env, database_.network_marker()) && context_.options.HatchNetwork) {
+    if (upload_values_.NetworkMarkerExists() && context_.options.HatchNetwork) {
       hatch_.Add(record, d.long_description, db_.Int(D::kValidateHatch));
       result_.hatch = true;
       result_.validate_hatch = db_.Int(D::kValidateHatch);
@@ -124,6 +127,7 @@ class DatabaseAdditions {
   std::string directory_;
   FileDatabase& database_;
   DatabaseAppend append_;
+  DatabaseUploadValues upload_values_;
   PendingHatch hatch_;
   ScanResult result_;
   std::unordered_set<std::string> keys_;

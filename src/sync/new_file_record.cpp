@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "board/net_entry.h"
 #include "board/sequence_number.h"
-#include "board/user_file.h"
 #include "common/date_time.h"
 #include "common/text.h"
 #include "common/trap.h"
@@ -53,14 +51,15 @@ std::string UploadDateText(const LocalTime& t) {
   return text;
 }
 
-FileRecord NewFileRecord(RunContext& context, const std::string& db_name, const std::string& key,
+FileRecord NewFileRecord(RunContext& context, DatabaseUploadValues& values,
+                         const std::string& db_name, const std::string& key,
                          const std::string& file_path, const std::string& short_description) {
   Env& env = context.env;
-  bool failed = false;  // the readers log their own failures and give blank values
+  bool failed = false;  // the reader logs its own failure and gives 0
   FileRecord record;
   record.SetInt(F::kInt32At0, 1);
-  record.SetText(F::kUploader, Trim(GetUser(context, 1, failed).Text(UserRecordLayout::kUserName)));
-  record.SetText(F::kSystemId, LeadingNumberText(GetNetEntry(context, 1, "systemid", failed)));
+  record.SetText(F::kUploader, values.Uploader());
+  record.SetText(F::kSystemId, LeadingNumberText(values.SystemId()));
   record.SetInt(F::kInt16At248, 1);
   record.SetInt(F::kUploadTime, GetUnixTime(env, 0));
   record.SetInt(F::kSeqNum, GetSeqNum(context, failed));

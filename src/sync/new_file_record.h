@@ -4,6 +4,7 @@
 
 #include "board/file_record.h"
 #include "common/run_context.h"
+#include "sync/database_upload_values.h"
 
 namespace marlwick {
 
@@ -13,11 +14,12 @@ struct NewFileDescriptions {
   std::string short_description;
 };
 
-// A new file's record: the board's values for a fresh upload (uploader from USERFILE.DAT, the
-// system id of network 1, upload time and date, the next sequence number), the short
-// description cut to its field, the file's size and key. The description position and
-// length are set when the record is written.
-FileRecord NewFileRecord(RunContext& context, const std::string& db_name, const std::string& key,
+// A new file's record: the board's values for a fresh upload (uploader and system id from
+// `values`, upload time and date, the next sequence number), the short description cut to
+// its field, the file's size and key. The description position and length are set when the
+// record is written.
+FileRecord NewFileRecord(RunContext& context, DatabaseUploadValues& values,
+                         const std::string& db_name, const std::string& key,
                          const std::string& file_path, const std::string& short_description);
 
 // The FileSize field's value for a file length: the length, or the field's largest value

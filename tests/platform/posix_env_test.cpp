@@ -5,14 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "common/text.h"
 #include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/path_rules.h"
+#include "platform/posix/directory_index.h"
 #include "platform/text_encoding.h"
 #include "support/temp_dir.h"
 
@@ -134,6 +137,61 @@ TEST_F(PosixEnvTest, LookupSeesChangesToTheDirectory) {
   EXPECT_EQ(Read("C:\\TWO.ZIP"), "1");
   WriteBytes(dir_.Sub("three.zip"), "3");
   EXPECT_EQ(Read("C:\\THREE.ZIP"), "3");
+}
+
+// A name missed once is found after another process creates it, however soon: the
+// directory's stamps move, so its index is read again even when no clock window asks for it.
+TEST_F(PosixEnvTest, FileCreatedByAnotherProcessAfterAMissIsFound) {
+  struct Case {
+    const char* name;
+    int settle_ms;  // how long the directory stays unchanged before the miss
+  };
+  for (const Case& c : {Case{"soon.zip", 0}, Case{"later.zip", 50}}) {
+    WriteBytes(dir_.Sub("other.zip"), c.name);
+    if (c.settle_ms > 0) usleep(c.settle_ms * 1000);
+    std::string board_name = "C:\\" + UpperCase(c.name);
+    EXPECT_EQ(Read(board_name).front(), '<') << c.name;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int fd = open(dir_.Sub(c.name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      _exit(fd >= 0 && write(fd, "made", 4) == 4 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(Read(board_name), "made") << c.name;
+  }
+}
+
+// How long after a directory's last change its index may still hide a newer one: a clock
+// tick where times are kept to the nanosecond, two seconds where they are whole seconds.
+TEST(DirectoryStampsTest, OnlyCoarseTimesKeepTheTwoSecondWindow) {
+  constexpr int64_t kSecond = 1'000'000'000;
+  struct Case {
+    int64_t modified_ns;
+    int64_t changed_ns;
+    int64_t read_after_ns;  // after the later of the two
+    bool coarse;
+    bool may_hide;
+  };
+  for (const Case& c : std::vector<Case>{
+           {100 * kSecond + 123'456'789, 100 * kSecond + 123'456'789, 0, false, true},
+           {100 * kSecond + 123'456'789, 100 * kSecond + 200'000'001, 5'000'000, false, true},
+           {100 * kSecond + 123'456'789, 100 * kSecond + 123'456'789, 100'000'000, false, false},
+           {100 * kSecond + 123'456'789, 100 * kSecond, kSecond, false, false},
+           {100 * kSecond, 100 * kSecond, 100'000'000, true, true},
+           {100 * kSecond, 102 * kSecond, kSecond + kSecond / 2, true, true},
+           {100 * kSecond, 100 * kSecond, 3 * kSecond, true, false},
+       }) {
+    posix::DirectoryStamps stamps;
+    stamps.modified_ns = c.modified_ns;
+    stamps.changed_ns = c.changed_ns;
+    int64_t read_ns = std::max(c.modified_ns, c.changed_ns) + c.read_after_ns;
+    EXPECT_EQ(stamps.Coarse(), c.coarse) << c.modified_ns << " " << c.changed_ns;
+    EXPECT_EQ(posix::StampsMayHideAChange(stamps, read_ns), c.may_hide)
+        << c.modified_ns << " " << c.changed_ns << " " << c.read_after_ns;
+  }
 }
 
 TEST_F(PosixEnvTest, LookupFollowsADirectoryThatWasReplaced) {

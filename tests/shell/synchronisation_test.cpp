@@ -109,6 +109,44 @@ TEST_F(SynchronisationTest, QuietRunRemovesAddsLogsAndCounts) {
   EXPECT_EQ(ReadBytes(Home("BRDERROR.LOG")), "");
 }
 
+// Each new file asks for the uploader until one read succeeds: a failing USERFILE.DAT is
+// logged once per new file, and the files after a passing failure get the name.
+TEST_F(SynchronisationTest, UploaderIsReadAgainUntilItIsRead) {
+  struct Case {
+    int failures;  // -1: every open fails
+    int logged;
+    std::vector<std::string> uploaders;  // photos, new.txt, hatch.txt
+  };
+  for (const Case& c : std::vector<Case>{{-1, 3, {"", "", ""}},
+                                         {1, 1, {"", "Sysop Sam", "Sysop Sam"}},
+                                         {2, 2, {"", "", "Sysop Sam"}}}) {
+    SCOPED_TRACE(c.failures);
+    board_.WriteFileDatabase("UPLOADS", {Entry("A.ZIP", "", "kept text")});
+    board_.WriteFileDatabase("NETWORK", {});
+    std::filesystem::remove(Home("BRDERROR.LOG"));
+    env_.ClearFailures();
+    env_.Fail(Op::kOpenFile, "USERFILE", FaultEnv::Denied(), 0, c.failures);
+    // Failures of the readers count as failures of the run, which still adds every file.
+    EXPECT_EQ(Run("/Q"), c.failures == 0 ? ExitStatus::kDone : ExitStatus::kRunFailed);
+
+    std::string errors = ReadBytes(Home("BRDERROR.LOG"));
+    size_t logged = 0;
+    for (size_t at = errors.find("modHOLT GetUser - Permission denied"); at != std::string::npos;
+         at = errors.find("modHOLT GetUser - Permission denied", at + 1)) {
+      ++logged;
+    }
+    EXPECT_EQ(logged, static_cast<size_t>(c.logged)) << errors;
+    std::vector<FileEntry> uploads = Database("UPLOADS");
+    std::vector<FileEntry> network = Database("NETWORK");
+    ASSERT_EQ(uploads.size(), 3u);
+    ASSERT_EQ(network.size(), 1u);
+    EXPECT_EQ(uploads[1].record.Text(F::kUploader), c.uploaders[0]);
+    EXPECT_EQ(uploads[2].record.Text(F::kUploader), c.uploaders[1]);
+    EXPECT_EQ(network[0].record.Text(F::kUploader), c.uploaders[2]);
+    EXPECT_EQ(uploads[2].record.Text(F::kSystemId), "42");
+  }
+}
+
 TEST_F(SynchronisationTest, OptionsChangeWhatIsKeptAndHowFilesAreDescribed) {
   EXPECT_EQ(Run("/Q /FBBS /DO /ID=0 /FND=off /H=0"), ExitStatus::kDone);
   std::vector<FileEntry> uploads = Database("UPLOADS");

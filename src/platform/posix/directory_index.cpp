@@ -15,9 +15,10 @@
 namespace marlwick::posix {
 namespace {
 
-// A directory changed less than this long before its index was built may change again
-// without its timestamp moving; a miss in such an index reads the directory again.
-constexpr int64_t kTimestampSlackNs = 2'000'000'000;
+// How long after one change another may keep the same times. Fine times still come from
+// the kernel's clock tick (10 ms at the slowest common rate); FAT keeps two seconds.
+constexpr int64_t kFineGranularityNs = 20'000'000;
+constexpr int64_t kCoarseGranularityNs = 2'000'000'000;
 constexpr size_t kMaxCachedDirectories = 16;
 
 int64_t Nanoseconds(const timespec& ts) {
@@ -32,6 +33,20 @@ int64_t NowNs() {
 
 }  // namespace
 
+DirectoryStamps DirectoryStamps::Of(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
+bool DirectoryStamps::Coarse() const {
+  return modified_ns % 1'000'000'000 == 0 && changed_ns % 1'000'000'000 == 0;
+}
+
+bool StampsMayHideAChange(const DirectoryStamps& stamps, int64_t read_ns) {
+  int64_t granularity = stamps.Coarse() ? kCoarseGranularityNs : kFineGranularityNs;
+  return read_ns - std::max(stamps.modified_ns, stamps.changed_ns) < granularity;
+}
+
 std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& directory,
                                                            int* read_error) {
   Index index;
@@ -41,10 +56,7 @@ std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& di
     *read_error = errno != 0 ? errno : ENOTDIR;
     return std::nullopt;
   }
-  index.device = st.st_dev;
-  index.inode = st.st_ino;
-  index.modified_ns = Nanoseconds(st.st_mtim);
-  index.changed_ns = Nanoseconds(st.st_ctim);
+  index.stamps = DirectoryStamps::Of(st);
 
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
   if (!dir) {
@@ -93,11 +105,8 @@ const DirectoryIndex::Index* DirectoryIndex::Current(const std::string& director
     return nullptr;
   }
   auto it = indexes_.find(directory);
-  bool fresh = it != indexes_.end() && it->second.device == st.st_dev &&
-               it->second.inode == st.st_ino && it->second.modified_ns == Nanoseconds(st.st_mtim) &&
-               it->second.changed_ns == Nanoseconds(st.st_ctim);
-  if (fresh && force_if_recent &&
-      it->second.built_ns - it->second.modified_ns < kTimestampSlackNs) {
+  bool fresh = it != indexes_.end() && it->second.stamps == DirectoryStamps::Of(st);
+  if (fresh && force_if_recent && StampsMayHideAChange(it->second.stamps, it->second.built_ns)) {
     fresh = false;
   }
   if (fresh) {

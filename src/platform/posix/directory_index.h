@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -10,6 +12,28 @@
 #include "platform/name_lookup.h"
 
 namespace marlwick::posix {
+
+// What a directory's own stat tells of its contents: any entry made, removed or renamed moves
+// the change and modification times (and mostly the size), and a replaced directory has
+// another inode.
+struct DirectoryStamps {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified_ns = 0;
+  int64_t changed_ns = 0;
+
+  static DirectoryStamps Of(const struct stat& st);
+  bool operator==(const DirectoryStamps&) const = default;
+  // Whole seconds in both times: a file system that keeps no finer times (FAT, SMB shares,
+  // old ext). Told from one reading of the directory.
+  bool Coarse() const;
+};
+
+// Whether a directory read at `read_ns` (wall clock) with `stamps` could have changed since
+// without its stamps moving: a change within the timestamps' granularity of the last one
+// may be given the same times.
+bool StampsMayHideAChange(const DirectoryStamps& stamps, int64_t read_ns);
 
 // Per-directory index of stored names and their short aliases, so that a board name (upper
 // case, perhaps an 8.3 alias) finds its file on a case-sensitive disk without reading the
@@ -39,10 +63,7 @@ class DirectoryIndex {
 
  private:
   struct Index {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t modified_ns = 0;
-    int64_t changed_ns = 0;
+    DirectoryStamps stamps;
     int64_t built_ns = 0;
     uint64_t last_used = 0;
     std::vector<Entry> entries;  // byte order of names

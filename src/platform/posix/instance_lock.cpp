@@ -1,6 +1,7 @@
 #include "platform/posix/instance_lock.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -44,6 +45,10 @@ class PosixInstanceLock : public InstanceLock {
 
   bool TakeActivationRequest() override {
     if (listen_fd_.get() < 0) return false;
+    // Asked between every two files of a scan: a failing accept would still make and drop a
+    // socket each time, a look at the queue costs next to nothing.
+    pollfd waiting{listen_fd_.get(), POLLIN, 0};
+    if (poll(&waiting, 1, 0) <= 0 || (waiting.revents & POLLIN) == 0) return false;
     int peer = accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (peer < 0) return false;
     // The connection is the whole request; nothing is read from it.
