@@ -262,9 +262,16 @@ void TerminalFace::HandleMenuKey(int key) {
   dirty_ = true;
 }
 
+std::pair<int, int> TerminalFace::WindowOrigin() const {
+  // Centred as start-up centres the window; in a terminal too small, from its corner.
+  return {std::max(0, (screen_->Rows() - kWindowHeight - kHintRows) / 2),
+          std::max(0, (screen_->Cols() - kWindowWidth) / 2)};
+}
+
 std::optional<Control> TerminalFace::ItemAt(int row, int col) const {
-  int top = (screen_->Rows() - kWindowHeight - kHintRows) / 2 + 2;
-  int left = (screen_->Cols() - kWindowWidth) / 2 + 1;
+  auto [window_top, window_left] = WindowOrigin();
+  int top = window_top + 2;  // the client area, under the title and menu bars
+  int left = window_left + 1;
   for (Control c : kTabOrder) {
     const ControlState& state = form_->State(c);
     if (!state.visible) continue;
@@ -277,8 +284,7 @@ std::optional<Control> TerminalFace::ItemAt(int row, int col) const {
 }
 
 void TerminalFace::HandleClick(const MouseReport& mouse) {
-  int top = std::max(0, (screen_->Rows() - kWindowHeight - kHintRows) / 2);
-  int left = std::max(0, (screen_->Cols() - kWindowWidth) / 2);
+  auto [top, left] = WindowOrigin();
   std::optional<Control> item = ItemAt(mouse.row, mouse.col);
   if (mouse.kind == MouseReport::Kind::kMotion) {
     std::optional<Control> box =
@@ -340,8 +346,7 @@ void TerminalFace::DrawAll() {
 
 void TerminalFace::DrawMain() {
   Screen& s = *screen_;
-  int top = std::max(0, (s.Rows() - kWindowHeight - kHintRows) / 2);
-  int left = std::max(0, (s.Cols() - kWindowWidth) / 2);
+  auto [top, left] = WindowOrigin();
   s.Box(top, left, kWindowHeight, kWindowWidth);
   // The title bar; while a run works it carries the busy mark, as the pointer would.
   s.Put(top, left, std::string(kWindowWidth, ' '), kReverse);
@@ -407,8 +412,7 @@ void TerminalFace::DrawMain() {
 void TerminalFace::DrawMenu() {
   if (menu_ == Menu::kNone) return;
   Screen& s = *screen_;
-  int top = std::max(0, (s.Rows() - kWindowHeight - kHintRows) / 2);
-  int left = std::max(0, (s.Cols() - kWindowWidth) / 2);
+  auto [top, left] = WindowOrigin();
   const MenuBarItem& open = kMenus[menu_ == Menu::kFile ? 0 : 1];
   const ControlState& entry = form_->State(open.entry);
   s.Box(top + 2, left + open.col, 3, 12);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "shell/main_window.h"
 #include "shell/main_window_events.h"
@@ -52,6 +53,8 @@ class TerminalFace : public MainWindowView {
   void DrawMain();
   void DrawMenu();
   std::string HintText() const;
+  // The screen cell of the window's top-left corner.
+  std::pair<int, int> WindowOrigin() const;
   // The main window's item at a screen cell, if any.
   std::optional<Control> ItemAt(int row, int col) const;
 
