@@ -52,8 +52,9 @@ std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& di
   Index index;
   index.built_ns = NowNs();
   struct stat st {};
-  if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    *read_error = errno != 0 ? errno : ENOTDIR;
+  int stated = stat(directory.c_str(), &st);
+  if (stated != 0 || !S_ISDIR(st.st_mode)) {
+    *read_error = stated != 0 ? errno : ENOTDIR;
     return std::nullopt;
   }
   index.stamps = DirectoryStamps::Of(st);
@@ -99,8 +100,9 @@ std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& di
 const DirectoryIndex::Index* DirectoryIndex::Current(const std::string& directory,
                                                      bool force_if_recent, int* read_error) {
   struct stat st {};
-  if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    *read_error = errno != 0 ? errno : ENOTDIR;
+  int stated = stat(directory.c_str(), &st);
+  if (stated != 0 || !S_ISDIR(st.st_mode)) {
+    *read_error = stated != 0 ? errno : ENOTDIR;
     indexes_.erase(directory);
     return nullptr;
   }

@@ -61,24 +61,16 @@ class PosixInstanceLock : public InstanceLock {
   UniqueFd listen_fd_;
 };
 
-// Opens the lock file without following a link. A file this copy creates is made usable by
-// the board's other users (and, for a root run, given to the directory's owner), so that a
-// cron run and a login start exclude each other whoever made it first.
-int OpenLockFile(const std::string& home_directory, const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0664);
-  if (fd >= 0) {
-    fchmod(fd, 0664);  // whatever the umask
-    struct stat directory {};
-    if (geteuid() == 0 && stat(home_directory.c_str(), &directory) == 0) {
-      if (fchown(fd, directory.st_uid, directory.st_gid) != 0) {
-        // Only a convenience for the board's users: the lock works all the same.
-      }
-    }
-    return fd;
-  }
-  if (errno != EEXIST) return -1;
-  // flock needs no write access, so a lock file another user made serves as it is.
-  return open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+// Opens the lock file without following a link, creating it as every new file is created
+// (a root run gives it to the directory's owner). flock needs no write access, so a lock file
+// another user made serves as it is; one of ours is made writable for the board's group too,
+// whatever the umask, so that a cron run and a login start exclude each other whoever came
+// first.
+int OpenLockFile(const std::string& path) {
+  int fd = OpenOrCreate(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && fstat(fd, &st) == 0 && st.st_uid == geteuid()) fchmod(fd, 0664);
+  return fd;
 }
 
 int ListenForKnocks(const std::string& home_directory) {
@@ -101,7 +93,7 @@ Status AcquirePosixInstanceLock(const std::string& home_directory,
                                 std::unique_ptr<InstanceLock>* lock) {
   lock->reset();
   std::string path = JoinPosix(home_directory, kLockFileName);
-  UniqueFd fd(OpenLockFile(home_directory, path));
+  UniqueFd fd(OpenLockFile(path));
   if (fd.get() < 0) return ErrnoError(errno, path);
   if (!TryLockExclusive(fd.get())) {
     int error = errno;

@@ -20,8 +20,6 @@ int EntryError(const std::string& native) {
   return lstat(native.c_str(), &st) == 0 ? 0 : errno;
 }
 
-bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
-
 bool DirectoryExists(const std::string& native) {
   struct stat st {};
   return stat(native.empty() ? "." : native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

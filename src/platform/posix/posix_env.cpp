@@ -289,11 +289,10 @@ class PosixEnv : public Env {
     if (swept_.insert(directory).second) posix::RemoveSwapLeftovers(directory);
   }
 
-  // The entries of a directory whose name or short name the mask admits; nullopt when the
-  // directory cannot be read. A mask without wildcards is looked up in the index instead of
-  // matched against every entry, so that the cost stays flat in big directories.
-  // The entries of `directory` that `mask` admits; nullopt, with `read_error` set, when the
-  // directory cannot be read.
+  // The entries of `directory` whose name or short name `mask` admits; nullopt, with
+  // `read_error` set, when the directory cannot be read. A mask without wildcards is looked up
+  // in the index instead of matched against every entry, so that the cost stays flat in big
+  // directories.
   std::optional<std::vector<posix::DirectoryIndex::Entry>> MatchingEntries(
       const std::string& directory, const std::string& mask, int* read_error) {
     std::optional<std::vector<posix::DirectoryIndex::Entry>> matching;

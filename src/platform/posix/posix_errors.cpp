@@ -5,11 +5,13 @@
 
 namespace marlwick::posix {
 
+bool IsMissing(int error_number) { return error_number == ENOENT || error_number == ENOTDIR; }
+
 Status ErrnoError(int error_number, const std::string& path) {
   std::string text = std::strerror(error_number);
   if (!path.empty()) text += ": " + path;
-  bool missing = error_number == ENOENT || error_number == ENOTDIR;
-  return missing ? Status::NotFound(error_number, text) : Status::Error(error_number, text);
+  return IsMissing(error_number) ? Status::NotFound(error_number, text)
+                                 : Status::Error(error_number, text);
 }
 
 Status SharingViolation(const std::string& path) {

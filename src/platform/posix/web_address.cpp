@@ -16,7 +16,9 @@ Status OpenPosixWebAddress(const std::string& address) {
   int error = SpawnDetachedShell({"sh", "-c", "xdg-open \"$1\" &", "sh", address}, &pid);
   if (error != 0) return ErrnoError(error, "/bin/sh");
   int status = 0;
-  waitpid(pid, &status, 0);
+  // A stop signal interrupts the wait (no SA_RESTART); the shell is collected all the same.
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   return Status::OK();
 }
 

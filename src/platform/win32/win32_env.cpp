@@ -180,7 +180,7 @@ class Win32Env : public Env {
   Status ReplaceFiles(const std::vector<FileReplacement>& replacements) override {
     std::vector<FileReplacement> existing;
     for (const FileReplacement& r : replacements) {
-      existing.push_back({Existing(r.source), Existing(r.target)});
+      existing.push_back({Existing(r.source), Existing(r.target), r.expected_stamp});
       SweepOnce(win32::DirectoryPart(existing.back().target));
     }
     return win32::ReplaceWin32Files(existing);
@@ -330,8 +330,8 @@ class Win32Env : public Env {
       if (!s.ok() || block.empty()) break;
       s = out->WriteAt(at, block);
     }
-    if (!s.ok())
-      return Status::Error(s.code(), s.message() + " (" + source + " to " + target + ")");
+    // Rebuilt from the system's code, so that a file in use still reads as one.
+    if (!s.ok()) return win32::WindowsError(static_cast<DWORD>(s.code()), source + " to " + target);
     return out->Close();
   }
 
