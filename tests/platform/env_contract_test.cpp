@@ -217,6 +217,24 @@ TEST_F(EnvContractTest, ReplaceFilesSwapsAllOrNone) {
   EXPECT_EQ(ReadBytes(dir_.Sub("NEW.DAT")), "n");
 }
 
+TEST_F(EnvContractTest, ReplaceRefusesATargetChangedSinceItWasRead) {
+  WriteBytes(dir_.Sub("GAMES.DAT"), "read by the scan");
+  WriteBytes(dir_.Sub("work/GAMES.DAT"), "scan's result");
+  FileAttributes read;
+  ASSERT_TRUE(env_.GetAttributes(At("GAMES.DAT"), &read).ok());
+  ASSERT_NE(read.change_stamp, 0u);
+  FileReplacement replacement{At("work\\GAMES.DAT"), At("GAMES.DAT"), read.change_stamp};
+  WriteBytes(dir_.Sub("GAMES.DAT"), "the board's newer records");
+  Status refused = env_.ReplaceFiles({replacement});
+  EXPECT_TRUE(refused.changed());
+  EXPECT_EQ(ReadBytes(dir_.Sub("GAMES.DAT")), "the board's newer records");
+  // Read again, the target may be replaced.
+  ASSERT_TRUE(env_.GetAttributes(At("GAMES.DAT"), &read).ok());
+  replacement.expected_stamp = read.change_stamp;
+  ASSERT_TRUE(env_.ReplaceFiles({replacement}).ok());
+  EXPECT_EQ(ReadBytes(dir_.Sub("GAMES.DAT")), "scan's result");
+}
+
 TEST_F(EnvContractTest, UniqueTempFilesAreNewEmptyAndInTheirDirectory) {
   std::string a, b;
   ASSERT_TRUE(env_.CreateUniqueTempFile(dir_.path(), "mw", &a).ok());
