@@ -148,7 +148,9 @@ void FileDatabase::DeliverHatch(const std::string& spool, std::optional<uint64_t
   std::string there;
   size_t done = 0;
   if (s.ok() && written_at && *written_at <= size &&
-      ReadPart(env_, path, *written_at, static_cast<size_t>(size - *written_at), &there)) {
+      ReadPart(env_, path, *written_at,
+               static_cast<size_t>(std::min<uint64_t>(size - *written_at, entries.size())),
+               &there)) {
     if (there.compare(0, entries.size(), entries) == 0) {
       done = entries.size();
     } else if (there.size() < entries.size() && entries.compare(0, there.size(), there) == 0) {

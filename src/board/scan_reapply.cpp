@@ -6,19 +6,37 @@
 
 namespace marlwick {
 
+PendingHatch HatchOf(const ScanResult& result) {
+  PendingHatch hatch;
+  if (!result.hatch) return hatch;
+  for (const AddedFile& added : result.added) {
+    hatch.Add(added.record, added.description, result.validate_hatch);
+  }
+  return hatch;
+}
+
 Status ReapplyScanResult(FileDatabase& database, const ScanResult& result) {
   DatabaseRebuild rebuild(database);
+  std::unordered_set<std::string> keys;
   for (int64_t number = 1; number <= rebuild.RecordCount(); ++number) {
     FileRecord record = rebuild.ReadRecord(number);
     std::string key = UpperCase(Trim(record.Text(FileRecordLayout::kFileName)));
-    if (result.removed.count(key) == 0) rebuild.Keep(record, rebuild.ReadDescription(record));
+    if (result.removed.count(key) != 0) continue;
+    rebuild.Keep(record, rebuild.ReadDescription(record));
+    keys.insert(key);
   }
-  PendingHatch hatch;
+  ScanResult placed = result;
+  placed.added.clear();
   for (const AddedFile& added : result.added) {
-    FileRecord record = added.record;
-    rebuild.Keep(record, added.description);
-    if (result.hatch) hatch.Add(record, added.description, result.validate_hatch);
+    // The board may have added the same file meanwhile: one record for it.
+    if (!keys.insert(UpperCase(Trim(added.record.Text(FileRecordLayout::kFileName)))).second) {
+      continue;
+    }
+    AddedFile kept = added;
+    rebuild.Keep(kept.record, kept.description);
+    placed.added.push_back(std::move(kept));
   }
+  PendingHatch hatch = HatchOf(placed);
   Status moved = rebuild.Finish(hatch);
   if (moved.changed()) {
     return Status::Error(0, "Database " + database.name() +

@@ -26,13 +26,17 @@ struct ScanResult {
   int32_t validate_hatch = 0;
 };
 
+// The spool entries of the records a directory scan added, when they are hatched.
+PendingHatch HatchOf(const ScanResult& result);
+
 // Applies a scan's result again to the live pair, for when the board changed it while the
 // scan worked (its changes are kept, never overwritten): every live record whose key was not
-// removed, then the added records after them with their descriptions at the new store's
-// end, hatched once they are in place. Nothing is repeated that the scan did outside the
-// pair (no extraction, no new sequence number). Should the board change the pair once more
-// meanwhile, it is left alone and the result says so. Throws ProcedureFailure when the work
-// copies cannot be made.
+// removed, then the added records whose key the board has not added meanwhile, after them,
+// with their descriptions at the new store's end, hatched once they are in place. The records
+// kept are the board's as they are; the next run refreshes them. Nothing is repeated that the scan
+// did outside the pair (no extraction, no new sequence number). Should the board change the pair
+// once more meanwhile, it is left alone and the result says so. Throws ProcedureFailure when the
+// work copies cannot be made.
 Status ReapplyScanResult(FileDatabase& database, const ScanResult& result);
 
 }  // namespace marlwick

@@ -202,7 +202,8 @@ void ArchiveDescriber::ReportMissingProgram(const std::string& command_line) {
   // would fail unseen, run after run. The batch still runs: the description falls back as
   // for any archiver that gives nothing.
   std::string program = FirstWord(command_line);
-  if (context_.env.ProgramInstalled(program) || !reported_missing_.insert(program).second) return;
+  // Asked of the system once a run per program, not for every archive.
+  if (!looked_up_.insert(program).second || context_.env.ProgramInstalled(program)) return;
   LogFailure(context_, "RunBatchCommand", "modMarlwick",
              "Archiver not installed: " + program + " (named in ARCS.CFG, not found on PATH)");
 }

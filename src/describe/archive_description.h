@@ -43,7 +43,7 @@ class ArchiveDescriber {
   void WaitForLastBatch();
 
   // A new run reports each archiver that is not installed again, once.
-  void BeginRun() { reported_missing_.clear(); }
+  void BeginRun() { looked_up_.clear(); }
 
  private:
   // Pumps the window until the batch has ended, the wait limit has passed or a stop signal
@@ -59,7 +59,7 @@ class ArchiveDescriber {
 
   RunContext& context_;
   std::unique_ptr<RunningBatch> last_batch_;
-  std::set<std::string> reported_missing_;
+  std::set<std::string> looked_up_;  // the programs looked up this run
 };
 
 // The description an extracted description file gives: the text before its first Ctrl-Z,

@@ -136,7 +136,8 @@ std::string GetID3Info(RunContext& context, const std::string& path) {
     if (!values.title.empty() && !values.artist.empty()) {
       text += artist + " - " + title + kCrLf;
     }
-    text += LowerCase(GetFileNameFromPath(GetLongPath(context.env, path))) + kCrLf + kCrLf;
+    std::string long_path = GetLongPath(context.env, path);
+    text += LowerCase(GetFileNameFromPath(long_path.empty() ? path : long_path)) + kCrLf + kCrLf;
     if (!values.title.empty()) text += "Song:   " + title + kCrLf;
     if (!values.artist.empty()) text += "Artist: " + artist + kCrLf;
     if (!values.album.empty()) text += "Album:  " + album + kCrLf;

@@ -99,7 +99,6 @@ class DatabaseAdditions {
         NewFileRecord(context_, upload_values_, db_name_, key, path, d.short_description);
     append_.Append(record, d.long_description);
     if (upload_values_.NetworkMarkerExists() && context_.options.HatchNetwork) {
-      hatch_.Add(record, d.long_description, db_.Int(D::kValidateHatch));
       result_.hatch = true;
       result_.validate_hatch = db_.Int(D::kValidateHatch);
     }
@@ -114,7 +113,7 @@ class DatabaseAdditions {
   // Moves the database back, then hatches its new network files. When the board changed the
   // database meanwhile, the new records go after the board's.
   Status Finish() {
-    Status moved = append_.Finish(hatch_);
+    Status moved = append_.Finish(HatchOf(result_));
     return moved.changed() ? ReapplyScanResult(database_, result_) : moved;
   }
   int64_t added() const { return static_cast<int64_t>(result_.added.size()); }
@@ -128,7 +127,6 @@ class DatabaseAdditions {
   FileDatabase& database_;
   DatabaseAppend append_;
   DatabaseUploadValues upload_values_;
-  PendingHatch hatch_;
   ScanResult result_;
   std::unordered_set<std::string> keys_;
 };

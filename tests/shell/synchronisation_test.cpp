@@ -303,6 +303,28 @@ TEST_P(BoardChangesDuringAScanTest, AreKept) {
   EXPECT_EQ(board_text, "board text");
 }
 
+TEST_F(SynchronisationTest, FileTheBoardAddsItselfDuringTheScanGetsOneRecord) {
+  bool changed = false;
+  view_.on_events = [&] {
+    if (!changed && app_ &&
+        app_->form().State(Control::ScanStatus).caption == "Scanning Directories" &&
+        app_->form().State(Control::CurrentDB).caption == "UPLOADS") {
+      changed = true;
+      BoardAddsARecord(FileDb("UPLOADS.DAT"), FileDb("UPLOADS.BIN"), "NEW.TXT");
+    }
+  };
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  ASSERT_TRUE(changed);
+  int records = 0;
+  for (const FileEntry& entry : Database("UPLOADS")) {
+    if (Trim(entry.record.Text(F::kFileName)) == "NEW.TXT") {
+      ++records;
+      EXPECT_EQ(entry.description, "board text");  // the board's own record stays
+    }
+  }
+  EXPECT_EQ(records, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Phases, BoardChangesDuringAScanTest,
                          ::testing::Values("Scanning Databases", "Scanning Directories"));
 
