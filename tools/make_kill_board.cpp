@@ -6,10 +6,7 @@
 // a description read through another record's pointers shows.
 
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 

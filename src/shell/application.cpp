@@ -23,9 +23,6 @@
 namespace marlwick {
 namespace {
 
-// The board is the directory the program was started in (or changed to with -C).
-constexpr char kHomeDirectory[] = ".";
-
 // Message box text as standard output shows it: title, a blank line, the text, LF line ends.
 void PrintMessage(std::ostream& out, const std::string& title, const std::string& text) {
   out << title << "\n\n" << ReplaceText(text, kCrLf, "\n") << "\n";
@@ -99,7 +96,9 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   context_.AppVersion = kAppVersion;
   context_.RunActive = true;
   context_.QuietMode = false;
-  bool preview = AnyGiven(command_line, {kPreviewSwitches[0], kPreviewSwitches[1]});
+  // Read as /Q is read: /N=0 is no preview.
+  bool preview = ParamToBool(GetCommandLineParam(command_line, kPreviewSwitches[0])) ||
+                 ParamToBool(GetCommandLineParam(command_line, kPreviewSwitches[1]));
   // Only another copy holding the lock stops this one; a lock that cannot be made at all
   // (a home directory this user cannot write, say) leaves the program unguarded rather than
   // unable to run. A preview takes no lock: it writes nothing that a running copy could

@@ -11,6 +11,10 @@ class MainWindowEvents;
 
 enum class MessageIcon { kNone, kInformation };
 
+// The board is the directory the program was started in: its lock, and the window a later
+// start brings forward, are named by it.
+inline constexpr char kHomeDirectory[] = ".";
+
 // What the main window model needs of a face (terminal, Win32, or none at all). A face only
 // draws the model and turns keys and clicks into its events; it stores nothing of the run.
 class MainWindowView {

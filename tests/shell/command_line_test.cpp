@@ -178,6 +178,15 @@ TEST_F(StartupTest, LockThatCannotBeMadeDoesNotStopTheRun) {
             std::string::npos);
 }
 
+TEST_F(StartupTest, PreviewSwitchReadsItsValueAsTheQuietSwitchDoes) {
+  EXPECT_EQ(Run("/Q /N=0"), ExitStatus::kDone);
+  EXPECT_TRUE(Exists(Home("MARLWICK.LOG")));  // a real run
+  std::filesystem::remove(Home("MARLWICK.LOG"));
+  app_.reset();
+  EXPECT_EQ(Run("/Q /PREVIEW=1"), ExitStatus::kDone);
+  EXPECT_FALSE(Exists(Home("MARLWICK.LOG")));  // a preview writes nothing
+}
+
 TEST_F(StartupTest, MissingSysPathsEndsWithOneLine) {
   std::filesystem::remove(Home("SYSPATHS.CFG"));
   EXPECT_EQ(Run("/Q"), ExitStatus::kNoSysPaths);

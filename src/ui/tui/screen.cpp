@@ -1,6 +1,8 @@
 #include "ui/tui/screen.h"
 
 #include <curses.h>
+#include <term.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <clocale>
@@ -37,6 +39,13 @@ bool TerminalReportsMotion() {
 }
 
 }  // namespace
+
+bool Screen::TerminalKnown() {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+  del_curterm(cur_term);
+  return true;
+}
 
 Screen::Screen() {
   std::setlocale(LC_ALL, "");

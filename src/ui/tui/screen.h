@@ -46,6 +46,10 @@ class Screen {
  public:
   Screen();
   ~Screen();
+
+  // True when the terminal that standard output is can be drawn on: its TERM is known.
+  // Without this, making a Screen would end the process.
+  static bool TerminalKnown();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 

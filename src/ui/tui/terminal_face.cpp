@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/text_encoding.h"
 #include "ui/face.h"
@@ -80,7 +79,9 @@ void TerminalFace::Attach(const frmMain& form, MainWindowEvents& events) {
   events_ = &events;
 }
 
-bool TerminalFace::CanShow() const { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+bool TerminalFace::CanShow() const {
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && Screen::TerminalKnown();
+}
 
 void TerminalFace::Show() {
   if (!screen_) screen_.emplace();

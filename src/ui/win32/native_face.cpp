@@ -25,8 +25,6 @@ constexpr WORD kFirstControlId = 100;
 // A repaint at most this often while a run works: the window costs what a quiet run costs.
 constexpr auto kRepaintInterval = std::chrono::milliseconds(50);
 constexpr DWORD kIdleWaitMs = 100;
-// The board is the directory the program was started in.
-constexpr char kHomeDirectory[] = ".";
 
 size_t Index(Control control) { return static_cast<size_t>(control); }
 

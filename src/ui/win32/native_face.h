@@ -46,7 +46,7 @@ class NativeFace : public MainWindowView {
   // Sends the model's changes to the controls, at most every repaint interval unless `now`.
   void Apply(bool now);
   void ApplyOne(Control control);
-  // Handles the queued messages; false once WM_QUIT came.
+  // Handles the queued messages.
   void Pump();
   void Command(WORD id);
   bool Usable(Control control) const;
