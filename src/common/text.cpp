@@ -4,7 +4,11 @@
 
 namespace marlwick {
 
-std::string Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
+std::string Trim(std::string_view text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
 
 std::string TrimLeft(std::string_view text) {
   size_t first = text.find_first_not_of(' ');

@@ -125,6 +125,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return false;
 }
 
+bool MatchesEveryName(std::string_view pattern) { return pattern == "*" || pattern == "*.*"; }
+
 bool IsAddressableName(std::string_view name) {
   if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
   for (char c : name) {

@@ -17,6 +17,8 @@ std::string ShortNameAlias(std::string_view name, int bumps);
 // Matches a search pattern with "*" and "?" against a name, ignoring ASCII letter case.
 // A pattern ending in ".*" also admits names without a dot, as "*.*" admits every name.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
+// True for the patterns that WildcardMatch lets every name through ("*", "*.*").
+bool MatchesEveryName(std::string_view pattern);
 
 // True when the board can address the name: no backslash, no leading or trailing space, no
 // control character.

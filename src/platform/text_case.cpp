@@ -17,4 +17,11 @@ std::string LowerCase(std::string_view text) {
   return out;
 }
 
+bool HasUpperCase(std::string_view text) {
+  for (char c : text) {
+    if (AsciiLower(static_cast<unsigned char>(c)) != static_cast<unsigned char>(c)) return true;
+  }
+  return false;
+}
+
 }  // namespace marlwick

@@ -9,6 +9,8 @@ namespace marlwick {
 // UTF-8 names and texts are never damaged.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
+// True when LowerCase would change the text.
+bool HasUpperCase(std::string_view text);
 
 // One Unicode character in upper or lower case by the system's Unicode rules (one character
 // for one, so a text keeps its length in characters); characters without case are unchanged.

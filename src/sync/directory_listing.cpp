@@ -1,6 +1,7 @@
 #include "sync/directory_listing.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "common/trap.h"
@@ -33,16 +34,26 @@ const std::vector<const DirEntry*>& DirectoryListing::Files() {
   const DirectoryContents& contents = Contents(false);
   if (files_sorted_) return files_;
   // The contents stay in byte order: their look-up relies on it. Only this list is sorted,
-  // each name's folded form taken once.
-  std::vector<std::pair<std::string, const DirEntry*>> keyed;
+  // by each name's lower-case form, made only for the names that have capitals: the others
+  // are their own. A directory without capitals is in order already.
+  std::vector<std::string> lowered;
+  lowered.reserve(contents.entries().size());  // never moved: the keys point into it
+  std::vector<std::pair<std::string_view, const DirEntry*>> keyed;
   for (const DirEntry& entry : contents.entries()) {
-    if (IsListedFile(entry)) keyed.emplace_back(LowerCase(entry.name), &entry);
+    if (!IsListedFile(entry)) continue;
+    std::string_view key = entry.name;
+    if (HasUpperCase(key)) key = lowered.emplace_back(LowerCase(key));
+    keyed.emplace_back(key, &entry);
   }
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+  auto by_key = [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
     return a.second->name < b.second->name;
-  });
+  };
+  if (!std::is_sorted(keyed.begin(), keyed.end(), by_key)) {
+    std::sort(keyed.begin(), keyed.end(), by_key);
+  }
   files_.clear();
+  files_.reserve(keyed.size());
   for (const auto& [key, entry] : keyed) files_.push_back(entry);
   files_sorted_ = true;
   return files_;

@@ -84,11 +84,11 @@ class DatabaseAdditions {
 
   // `short_name` is the listed file's 8.3 name, the key by which records name it.
   void Consider(const std::string& listed_name, const std::string& short_name) {
+    std::string key = UpperCase(Trim(short_name));
+    if (keys_.count(key) != 0) return;
     std::string upper = UpperCase(listed_name);
     if (upper == "FILE_ID.DIZ" || upper == "FILES.BBS") return;
     std::string path = BoardFilePath(directory_, listed_name);
-    std::string key = UpperCase(Trim(short_name));
-    if (keys_.count(key) != 0) return;
 
     std::optional<NewFileDescriptions> described = Describe(session_, path, listed_name);
     // A stop signal during the description (an archiver ended half way) leaves the file for

@@ -19,7 +19,12 @@ namespace {
 // the kernel's clock tick (10 ms at the slowest common rate); FAT keeps two seconds.
 constexpr int64_t kFineGranularityNs = 20'000'000;
 constexpr int64_t kCoarseGranularityNs = 2'000'000'000;
-constexpr size_t kMaxCachedDirectories = 16;
+// The cache holds whole directories up to a number of entries in all (some 30 MB), so that a
+// board's database directories, each read by the database scan, are mostly still at hand for
+// the directory scan; and up to a number of directories, so that many small ones do not
+// make the look-up of the least recently used slow.
+constexpr size_t kMaxCachedEntries = 1 << 18;
+constexpr size_t kMaxCachedDirectories = 1024;
 
 int64_t Nanoseconds(const timespec& ts) {
   return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
@@ -64,28 +69,41 @@ std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& di
     *read_error = errno;
     return std::nullopt;
   }
+  std::vector<Entry> read;
+  bool any_long_name = false;
   while (dirent* d = readdir(dir.get())) {
-    std::string name = d->d_name;
+    std::string_view name = d->d_name;
     if (name == "." || name == "..") continue;
     Entry entry;
-    entry.name = std::move(name);
+    entry.name = name;
     entry.kind = d->d_type == DT_REG   ? Kind::kFile
                  : d->d_type == DT_DIR ? Kind::kDirectory
                                        : Kind::kOther;
-    index.entries.push_back(std::move(entry));
-  }
-  std::sort(index.entries.begin(), index.entries.end(),
-            [](const Entry& a, const Entry& b) { return a.name < b.name; });
-
-  std::unordered_set<std::string> taken;
-  // Names that are their own short names keep them; they cannot be given another.
-  for (const Entry& entry : index.entries) {
-    if (IsShortName(entry.name)) taken.insert(UpperCase(entry.name));
-  }
-  for (Entry& entry : index.entries) {
-    if (IsShortName(entry.name)) {
+    // Names that are their own short names keep them; they cannot be given another.
+    if (IsShortName(name)) {
       entry.short_name = entry.name;
     } else {
+      any_long_name = true;
+    }
+    read.push_back(std::move(entry));
+  }
+  // Sorted by number, each entry then moved once into place.
+  std::vector<uint32_t> order(read.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&read](uint32_t a, uint32_t b) { return read[a].name < read[b].name; });
+  std::vector<Entry> entries;
+  entries.reserve(read.size());
+  for (uint32_t i : order) entries.push_back(std::move(read[i]));
+
+  if (any_long_name) {
+    std::unordered_set<std::string> taken;
+    taken.reserve(entries.size());
+    for (const Entry& entry : entries) {
+      if (!entry.short_name.empty()) taken.insert(UpperCase(entry.short_name));
+    }
+    for (Entry& entry : entries) {
+      if (!entry.short_name.empty()) continue;
       int bumps = 0;
       std::string alias = ShortNameAlias(entry.name, bumps);
       while (taken.count(alias) != 0) alias = ShortNameAlias(entry.name, ++bumps);
@@ -93,17 +111,17 @@ std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& di
       entry.short_name = std::move(alias);
     }
   }
-  index.lookup = NameLookup<Entry>(index.entries);
+  index.entries = std::make_shared<const std::vector<Entry>>(std::move(entries));
   return index;
 }
 
-const DirectoryIndex::Index* DirectoryIndex::Current(const std::string& directory,
+DirectoryIndex::Index* DirectoryIndex::Current(const std::string& directory,
                                                      bool force_if_recent, int* read_error) {
   struct stat st {};
   int stated = stat(directory.c_str(), &st);
   if (stated != 0 || !S_ISDIR(st.st_mode)) {
     *read_error = stated != 0 ? errno : ENOTDIR;
-    indexes_.erase(directory);
+    Forget(directory);
     return nullptr;
   }
   auto it = indexes_.find(directory);
@@ -116,21 +134,31 @@ const DirectoryIndex::Index* DirectoryIndex::Current(const std::string& director
     return &it->second;
   }
 
+  Forget(directory);
   std::optional<Index> built = Build(directory, read_error);
-  if (!built) {
-    indexes_.erase(directory);
-    return nullptr;
-  }
-  if (it == indexes_.end() && indexes_.size() >= kMaxCachedDirectories) {
+  if (!built) return nullptr;
+  size_t entries = built->entries->size();
+  // The least recently used go first; a directory larger than the whole allowance is still
+  // kept, alone.
+  while (!indexes_.empty() && (indexes_.size() >= kMaxCachedDirectories ||
+                               cached_entries_ + entries > kMaxCachedEntries)) {
     auto oldest = std::min_element(indexes_.begin(), indexes_.end(), [](auto& a, auto& b) {
       return a.second.last_used < b.second.last_used;
     });
-    indexes_.erase(oldest);
+    Forget(oldest->first);
   }
   Index& slot = indexes_[directory];
   slot = std::move(*built);
   slot.last_used = ++uses_;
+  cached_entries_ += entries;
   return &slot;
+}
+
+void DirectoryIndex::Forget(const std::string& directory) {
+  auto it = indexes_.find(directory);
+  if (it == indexes_.end()) return;
+  cached_entries_ -= it->second.entries->size();
+  indexes_.erase(it);
 }
 
 std::optional<DirectoryIndex::Entry> DirectoryIndex::Find(const std::string& directory,
@@ -138,10 +166,16 @@ std::optional<DirectoryIndex::Entry> DirectoryIndex::Find(const std::string& dir
                                                           bool exact_only, int* read_error) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (bool force : {false, true}) {
-    const Index* index = Current(directory, force, read_error);
+    Index* index = Current(directory, force, read_error);
     if (index == nullptr) return std::nullopt;
-    const Entry* found = exact_only ? NameLookup<Entry>::Exact(index->entries, component)
-                                    : index->lookup.Find(index->entries, component);
+    const std::vector<Entry>& entries = *index->entries;
+    const Entry* found = nullptr;
+    if (exact_only) {
+      found = NameLookup<Entry>::Exact(entries, component);
+    } else {
+      if (!index->lookup) index->lookup.emplace(entries);
+      found = index->lookup->Find(entries, component);
+    }
     if (found != nullptr) return *found;
   }
   return std::nullopt;
@@ -162,11 +196,11 @@ std::optional<std::string> DirectoryIndex::ShortName(const std::string& director
   return entry ? std::optional<std::string>(entry->short_name) : std::nullopt;
 }
 
-std::optional<std::vector<DirectoryIndex::Entry>> DirectoryIndex::Entries(
+std::shared_ptr<const std::vector<DirectoryIndex::Entry>> DirectoryIndex::Entries(
     const std::string& directory, int* read_error) {
   std::lock_guard<std::mutex> lock(mutex_);
   const Index* index = Current(directory, false, read_error);
-  if (index == nullptr) return std::nullopt;
+  if (index == nullptr) return nullptr;
   return index->entries;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -57,23 +58,27 @@ class DirectoryIndex {
                                     int* read_error = nullptr);
   // The short name of an entry stored in `directory`.
   std::optional<std::string> ShortName(const std::string& directory, const std::string& name);
-  // Every entry of the directory in byte order of names; nullopt, with `read_error` set, when
-  // it cannot be read.
-  std::optional<std::vector<Entry>> Entries(const std::string& directory, int* read_error);
+  // Every entry of the directory in byte order of names, as one reading left them (shared,
+  // never changed); nullptr, with `read_error` set, when it cannot be read.
+  std::shared_ptr<const std::vector<Entry>> Entries(const std::string& directory,
+                                                    int* read_error);
 
  private:
   struct Index {
     DirectoryStamps stamps;
     int64_t built_ns = 0;
     uint64_t last_used = 0;
-    std::vector<Entry> entries;  // byte order of names
-    NameLookup<Entry> lookup;
+    std::shared_ptr<const std::vector<Entry>> entries;  // byte order of names
+    // Made at the first look-up that needs it: a directory that is only listed never needs
+    // one.
+    std::optional<NameLookup<Entry>> lookup;
   };
 
   // Returns the current index of the directory, rebuilding it when the directory changed
   // (or, with `force`, when it changed so recently that a timestamp could hide a change).
-  const Index* Current(const std::string& directory, bool force_if_recent, int* read_error);
+  Index* Current(const std::string& directory, bool force_if_recent, int* read_error);
   static std::optional<Index> Build(const std::string& directory, int* read_error);
+  void Forget(const std::string& directory);
   // The entry a component denotes (with `exact_only`, only the one stored under that exact
   // name), reading the directory again once when a recent change may hide it.
   std::optional<Entry> Find(const std::string& directory, const std::string& component,
@@ -81,9 +86,10 @@ class DirectoryIndex {
 
   std::mutex mutex_;
   uint64_t uses_ = 0;
-  // The directories used last; the least recently used goes when the cache is full, so
-  // memory stays bounded on a board of any size.
+  // The directories used last; the least recently used go when the cache is full, so memory
+  // stays bounded on a board of any size.
   std::unordered_map<std::string, Index> indexes_;
+  size_t cached_entries_ = 0;
 };
 
 }  // namespace marlwick::posix

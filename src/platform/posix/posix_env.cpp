@@ -69,15 +69,21 @@ class PosixEnv : public Env {
     }
 
     int read_error = 0;
-    std::optional<std::vector<posix::DirectoryIndex::Entry>> listed =
-        MatchingEntries(directory, mask, &read_error);
+    std::shared_ptr<const std::vector<posix::DirectoryIndex::Entry>> listed =
+        CandidateEntries(directory, mask, &read_error);
     // Only an absent directory is "not found"; one that cannot be read says why.
     if (!listed) return ErrnoError(read_error != 0 ? read_error : ENOENT, pattern);
+    bool match_each = HasWildcards(mask) && !MatchesEveryName(mask);
     // Entries are asked relative to their directory, so the kernel does not walk the whole
     // path again for each.
     posix::UniqueFd directory_fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory_fd.get() < 0) return ErrnoError(errno, pattern);
-    for (auto& entry : *listed) {
+    entries->reserve(listed->size());
+    for (const auto& entry : *listed) {
+      if (match_each && !WildcardMatch(mask, entry.name) &&
+          !WildcardMatch(mask, entry.short_name)) {
+        continue;
+      }
       DirEntry out;
       if (!filter.details && entry.kind != posix::DirectoryIndex::Kind::kOther) {
         // What readdir said of a plain file or directory is all the kinds need.
@@ -92,8 +98,8 @@ class PosixEnv : public Env {
           (a.directory && !filter.directories)) {
         continue;
       }
-      out.name = std::move(entry.name);
-      out.short_name = std::move(entry.short_name);
+      out.name = entry.name;
+      out.short_name = entry.short_name;
       entries->push_back(std::move(out));
     }
     return Status::OK();
@@ -293,26 +299,18 @@ class PosixEnv : public Env {
   // `read_error` set, when the directory cannot be read. A mask without wildcards is looked up
   // in the index instead of matched against every entry, so that the cost stays flat in big
   // directories.
-  std::optional<std::vector<posix::DirectoryIndex::Entry>> MatchingEntries(
+  // The entries of `directory` that `mask` may select: the one a plain name denotes, or the
+  // whole reading for a mask with wildcards (FindFiles matches each). nullptr, with
+  // `read_error` set, when the directory cannot be read.
+  std::shared_ptr<const std::vector<posix::DirectoryIndex::Entry>> CandidateEntries(
       const std::string& directory, const std::string& mask, int* read_error) {
-    std::optional<std::vector<posix::DirectoryIndex::Entry>> matching;
-    if (!HasWildcards(mask)) {
-      matching.emplace();
-      std::optional<std::string> stored = index_.Lookup(directory, mask, read_error);
-      if (!stored) {
-        if (*read_error != 0) matching.reset();
-        return matching;
-      }
-      std::optional<std::string> alias = index_.ShortName(directory, *stored);
-      matching->push_back({*stored, alias.value_or(*stored)});
-      return matching;
-    }
-    matching = index_.Entries(directory, read_error);
-    if (!matching) return matching;
-    std::erase_if(*matching, [&](const posix::DirectoryIndex::Entry& entry) {
-      return !WildcardMatch(mask, entry.name) && !WildcardMatch(mask, entry.short_name);
-    });
-    return matching;
+    if (HasWildcards(mask)) return index_.Entries(directory, read_error);
+    auto single = std::make_shared<std::vector<posix::DirectoryIndex::Entry>>();
+    std::optional<std::string> stored = index_.Lookup(directory, mask, read_error);
+    if (!stored) return *read_error != 0 ? nullptr : single;
+    std::optional<std::string> alias = index_.ShortName(directory, *stored);
+    single->push_back({*stored, alias.value_or(*stored)});
+    return single;
   }
 
   Status Open(const std::string& path, Access access, Share share, Disposition disposition,
