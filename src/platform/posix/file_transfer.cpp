@@ -40,6 +40,15 @@ bool SameFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 Status CopyDescriptor(int from, int to, const std::string& source, const std::string& target) {
+  // The kernel copies within itself where it can (and a file system that shares extents or
+  // copies on the server does less still). Whatever it cannot copy so, or fails in, is
+  // copied on through a buffer from where it stopped, which also tells a failed read from a
+  // failed write.
+  for (;;) {
+    ssize_t copied = copy_file_range(from, nullptr, to, nullptr, size_t{1} << 30, 0);
+    if (copied == 0) return Status::OK();
+    if (copied < 0 && errno != EINTR) break;
+  }
   char buffer[1 << 16];
   for (;;) {
     ssize_t got = read(from, buffer, sizeof buffer);

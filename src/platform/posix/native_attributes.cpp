@@ -58,15 +58,19 @@ void KindsFromName(const std::string& name, bool directory, FileAttributes* attr
   attributes->system = !IsAddressableName(name);
 }
 
-Status AttributesAt(int directory_fd, const std::string& path, const std::string& display,
-                    FileAttributes* attributes) {
-  *attributes = FileAttributes();
-  struct stat st {};
-  bool followed = fstatat(directory_fd, path.c_str(), &st, 0) == 0;
-  if (!followed && fstatat(directory_fd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    return ErrnoError(errno, display);
+int StatEntry(int directory_fd, const std::string& path, EntryStat* entry) {
+  entry->followed = fstatat(directory_fd, path.c_str(), &entry->st, 0) == 0;
+  if (!entry->followed &&
+      fstatat(directory_fd, path.c_str(), &entry->st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno;
   }
-  std::string name = BaseNameOf(path);
+  return 0;
+}
+
+void FillAttributes(const EntryStat& entry, const std::string& name, FileAttributes* attributes) {
+  const struct stat& st = entry.st;
+  bool followed = entry.followed;
+  *attributes = FileAttributes();
   attributes->directory = followed && S_ISDIR(st.st_mode);
   attributes->hidden = !name.empty() && name[0] == '.' && name != "." && name != "..";
   attributes->system =
@@ -75,6 +79,16 @@ Status AttributesAt(int directory_fd, const std::string& path, const std::string
   attributes->size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
   attributes->modified_unix = static_cast<int64_t>(st.st_mtim.tv_sec);
   attributes->change_stamp = ChangeStamp(st);
+}
+
+Status AttributesAt(int directory_fd, const std::string& path, const std::string& display,
+                    FileAttributes* attributes) {
+  *attributes = FileAttributes();
+  EntryStat entry;
+  if (int error = StatEntry(directory_fd, path, &entry); error != 0) {
+    return ErrnoError(error, display);
+  }
+  FillAttributes(entry, BaseNameOf(path), attributes);
   return Status::OK();
 }
 

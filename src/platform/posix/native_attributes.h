@@ -17,6 +17,15 @@ namespace marlwick::posix {
 Status AttributesAt(int directory_fd, const std::string& path, const std::string& display,
                     FileAttributes* attributes);
 
+// AttributesAt in two steps, for a caller that asks the file system itself.
+struct EntryStat {
+  struct stat st {};
+  bool followed = false;  // st is the link's target's; false: the link's own (dangling)
+};
+// 0, or the system's error number when there is no entry to stat.
+int StatEntry(int directory_fd, const std::string& path, EntryStat* entry);
+void FillAttributes(const EntryStat& entry, const std::string& name, FileAttributes* attributes);
+
 // A file's change stamp: its identity (device, inode), size and modification time to the
 // nanosecond. A board program's write moves the time or the size; a replace, the inode.
 uint64_t ChangeStamp(const struct stat& st);

@@ -83,7 +83,8 @@ Status ParseBoardPath(const std::string& path, BoardPath* parsed) {
   return Status::OK();
 }
 
-Status PathResolver::Resolve(const std::string& path, bool allow_missing_last, BoardPath* parsed,
+Status PathResolver::Resolve(const std::string& path, bool allow_missing_last,
+                             const EntryCheck& check_last, BoardPath* parsed,
                              std::vector<std::string>* stored, std::string* native) {
   Status s = ParseBoardPath(path, parsed);
   if (!s.ok()) return s;
@@ -116,7 +117,8 @@ Status PathResolver::Resolve(const std::string& path, bool allow_missing_last, B
     bool last = i + 1 == components.size();
     std::string candidate = JoinPosix(current, component);
     std::string name = component;
-    if (int error = EntryError(candidate); error != 0) {
+    int error = last && check_last ? check_last(candidate) : EntryError(candidate);
+    if (error != 0) {
       // A name that cannot be seen for another reason than its absence is no name to look
       // for in other spellings: the error is what the caller must hear.
       if (!IsMissing(error)) return ErrnoError(error, path);
@@ -133,7 +135,7 @@ Status PathResolver::Resolve(const std::string& path, bool allow_missing_last, B
       } else if (remembered && !DirectoryExists(current)) {
         // The remembered directory is gone (renamed, removed): look the whole path up again.
         Forget(key);
-        return Resolve(path, allow_missing_last, parsed, stored, native);
+        return Resolve(path, allow_missing_last, check_last, parsed, stored, native);
       } else if (!(allow_missing_last && last)) {
         return ErrnoError(ENOENT, path);
       }
@@ -158,16 +160,17 @@ void PathResolver::Forget(const std::string& key) {
   directories_.erase(key);
 }
 
-Status PathResolver::ResolveExisting(const std::string& path, std::string* native) {
+Status PathResolver::ResolveExisting(const std::string& path, std::string* native,
+                                     const EntryCheck& check_last) {
   BoardPath parsed;
   std::vector<std::string> stored;
-  return Resolve(path, false, &parsed, &stored, native);
+  return Resolve(path, false, check_last, &parsed, &stored, native);
 }
 
 Status PathResolver::ResolveForCreate(const std::string& path, std::string* native) {
   BoardPath parsed;
   std::vector<std::string> stored;
-  Status s = Resolve(path, true, &parsed, &stored, native);
+  Status s = Resolve(path, true, nullptr, &parsed, &stored, native);
   if (s.ok() && parsed.components.empty()) return ErrnoError(EISDIR, path);
   return s;
 }
@@ -175,7 +178,7 @@ Status PathResolver::ResolveForCreate(const std::string& path, std::string* nati
 Status PathResolver::StoredComponents(const std::string& path, BoardPath* parsed,
                                       std::vector<std::string>* stored) {
   std::string native;
-  return Resolve(path, false, parsed, stored, &native);
+  return Resolve(path, false, nullptr, parsed, stored, &native);
 }
 
 }  // namespace marlwick::posix

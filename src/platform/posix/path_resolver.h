@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -25,8 +26,15 @@ class PathResolver {
  public:
   explicit PathResolver(DirectoryIndex& index) : index_(index) {}
 
-  // Every component must exist; the result is the POSIX path of the stored file.
-  Status ResolveExisting(const std::string& path, std::string* native);
+  // Tells whether a candidate POSIX path names an entry: 0, else the system's error number
+  // (ENOENT for none).
+  using EntryCheck = std::function<int(const std::string& native)>;
+
+  // Every component must exist; the result is the POSIX path of the stored file. With
+  // `check_last`, the last component's entry is asked through it, so that a caller that
+  // stats the entry anyway does not make the resolver stat it first.
+  Status ResolveExisting(const std::string& path, std::string* native,
+                         const EntryCheck& check_last = nullptr);
   // Every component but the last must exist; a missing last component is kept as written,
   // so that the file can be created under the board's name.
   Status ResolveForCreate(const std::string& path, std::string* native);
@@ -42,8 +50,8 @@ class PathResolver {
     std::vector<std::string> stored;
   };
 
-  Status Resolve(const std::string& path, bool allow_missing_last, BoardPath* parsed,
-                 std::vector<std::string>* stored, std::string* native);
+  Status Resolve(const std::string& path, bool allow_missing_last, const EntryCheck& check_last,
+                 BoardPath* parsed, std::vector<std::string>* stored, std::string* native);
   void Remember(const std::string& key, const std::string& native,
                 const std::vector<std::string>& stored);
   void Forget(const std::string& key);

@@ -47,10 +47,24 @@ class PosixEnv : public Env {
   }
 
   Status GetAttributes(const std::string& path, FileAttributes* attributes) override {
+    *attributes = FileAttributes();
+    // The stat that finds the entry under its own name gives its attributes as well; only a
+    // name found in another case or as an alias is asked again.
+    posix::EntryStat entry;
+    std::string stated;
     std::string native;
-    Status s = resolver_.ResolveExisting(path, &native);
+    Status s = resolver_.ResolveExisting(path, &native, [&](const std::string& candidate) {
+      stated = candidate;
+      return posix::StatEntry(AT_FDCWD, candidate, &entry);
+    });
     if (!s.ok()) return s;
-    return posix::AttributesAt(AT_FDCWD, native, path, attributes);
+    if (native != stated) {
+      if (int error = posix::StatEntry(AT_FDCWD, native, &entry); error != 0) {
+        return ErrnoError(error, path);
+      }
+    }
+    posix::FillAttributes(entry, posix::BaseNameOf(native), attributes);
+    return Status::OK();
   }
 
   Status FindFiles(const std::string& pattern, const SearchFilter& filter,

@@ -144,7 +144,8 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
     close(fd);
     return ErrnoError(error, display_path);
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // The status flags as asked, less O_NONBLOCK (F_SETFL ignores the access mode).
+  fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   // flock has two strengths: an open that denies others both reading and writing is
   // exclusive; every other open is shared, so ordinary opens never block each other.
   int operation = (share == Share::kDenyReadWrite ? LOCK_EX : LOCK_SH) | LOCK_NB;
