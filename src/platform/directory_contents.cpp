@@ -5,7 +5,12 @@
 namespace marlwick {
 
 DirectoryContents::DirectoryContents(std::vector<DirEntry> entries)
-    : entries_(std::move(entries)), lookup_(entries_) {}
+    : entries_(std::move(entries)) {}
+
+const DirEntry* DirectoryContents::Find(const std::string& name) const {
+  if (!lookup_) lookup_.emplace(entries_);
+  return lookup_->Find(entries_, name);
+}
 
 Status DirectoryContents::Read(Env& env, const std::string& directory, bool details,
                                DirectoryContents* contents) {

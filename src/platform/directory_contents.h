@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,13 @@ class DirectoryContents {
                      DirectoryContents* contents);
 
   const std::vector<DirEntry>& entries() const { return entries_; }
-  // The entry a plain name (no separator, no wildcard) denotes; nullptr for none.
-  const DirEntry* Find(const std::string& name) const { return lookup_.Find(entries_, name); }
+  // The entry a plain name (no separator, no wildcard) denotes; nullptr for none. The first
+  // call makes the look-up: a reading that is only listed never needs one.
+  const DirEntry* Find(const std::string& name) const;
 
  private:
   std::vector<DirEntry> entries_;
-  NameLookup<DirEntry> lookup_;
+  mutable std::optional<NameLookup<DirEntry>> lookup_;
 };
 
 }  // namespace marlwick
