@@ -224,12 +224,15 @@ TEST_F(PosixEnvTest, AttributesFollowTheRules) {
       {"dangling", false, false, true, 0},
   };
   for (const Case& c : cases) {
-    FileAttributes a;
-    ASSERT_TRUE(env_.GetAttributes(dir_.Sub(c.name), &a).ok()) << c.name;
-    EXPECT_EQ(a.directory, c.directory) << c.name;
-    EXPECT_EQ(a.hidden, c.hidden) << c.name;
-    EXPECT_EQ(a.system, c.system) << c.name;
-    EXPECT_EQ(a.size, c.size) << c.name;
+    // By the stored name, and by the board's name in capitals, found through the look-up.
+    for (const std::string& path : {dir_.Sub(c.name), "C:\\" + UpperCase(c.name)}) {
+      FileAttributes a;
+      ASSERT_TRUE(env_.GetAttributes(path, &a).ok()) << path;
+      EXPECT_EQ(a.directory, c.directory) << path;
+      EXPECT_EQ(a.hidden, c.hidden) << path;
+      EXPECT_EQ(a.system, c.system) << path;
+      EXPECT_EQ(a.size, c.size) << path;
+    }
   }
 }
 
