@@ -84,6 +84,27 @@ TEST_F(PosixEnvTest, CreatedFilesTakeTheBoardNameInAnExistingDirectory) {
                    .ok());
 }
 
+// A board name whose file is stored in another case opens that file, whatever the
+// disposition: a second file under the board's name is never made beside it.
+TEST_F(PosixEnvTest, OpensFindAFileStoredInAnotherCaseBeforeCreatingOne) {
+  struct Case {
+    Disposition disposition;
+    uintmax_t size_after;
+  } cases[] = {{Disposition::kOpenExisting, 3},
+               {Disposition::kOpenAlways, 3},
+               {Disposition::kCreateAlways, 0}};
+  for (const Case& c : cases) {
+    WriteBytes(dir_.Sub("Data/lower.dat"), "old");
+    std::unique_ptr<File> file;
+    ASSERT_TRUE(
+        env_.OpenFile("C:\\DATA\\LOWER.DAT", Access::kWrite, Share::kDenyNone, c.disposition, &file)
+            .ok());
+    file.reset();
+    EXPECT_FALSE(Exists(dir_.Sub("Data/LOWER.DAT")));
+    EXPECT_EQ(std::filesystem::file_size(dir_.Sub("Data/lower.dat")), c.size_after);
+  }
+}
+
 TEST_F(PosixEnvTest, ExactNameWinsThenFirstInByteOrder) {
   WriteBytes(dir_.Sub("README.TXT"), "upper");
   WriteBytes(dir_.Sub("readme.txt"), "lower");

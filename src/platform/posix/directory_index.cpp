@@ -115,8 +115,8 @@ std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& di
   return index;
 }
 
-DirectoryIndex::Index* DirectoryIndex::Current(const std::string& directory,
-                                                     bool force_if_recent, int* read_error) {
+DirectoryIndex::Index* DirectoryIndex::Current(const std::string& directory, bool force_if_recent,
+                                               int* read_error) {
   struct stat st {};
   int stated = stat(directory.c_str(), &st);
   if (stated != 0 || !S_ISDIR(st.st_mode)) {

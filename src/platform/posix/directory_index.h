@@ -60,8 +60,7 @@ class DirectoryIndex {
   std::optional<std::string> ShortName(const std::string& directory, const std::string& name);
   // Every entry of the directory in byte order of names, as one reading left them (shared,
   // never changed); nullptr, with `read_error` set, when it cannot be read.
-  std::shared_ptr<const std::vector<Entry>> Entries(const std::string& directory,
-                                                    int* read_error);
+  std::shared_ptr<const std::vector<Entry>> Entries(const std::string& directory, int* read_error);
 
  private:
   struct Index {

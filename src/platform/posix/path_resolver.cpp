@@ -167,10 +167,11 @@ Status PathResolver::ResolveExisting(const std::string& path, std::string* nativ
   return Resolve(path, false, check_last, &parsed, &stored, native);
 }
 
-Status PathResolver::ResolveForCreate(const std::string& path, std::string* native) {
+Status PathResolver::ResolveForCreate(const std::string& path, std::string* native,
+                                      const EntryCheck& check_last) {
   BoardPath parsed;
   std::vector<std::string> stored;
-  Status s = Resolve(path, true, nullptr, &parsed, &stored, native);
+  Status s = Resolve(path, true, check_last, &parsed, &stored, native);
   if (s.ok() && parsed.components.empty()) return ErrnoError(EISDIR, path);
   return s;
 }

@@ -37,7 +37,8 @@ class PathResolver {
                          const EntryCheck& check_last = nullptr);
   // Every component but the last must exist; a missing last component is kept as written,
   // so that the file can be created under the board's name.
-  Status ResolveForCreate(const std::string& path, std::string* native);
+  Status ResolveForCreate(const std::string& path, std::string* native,
+                          const EntryCheck& check_last = nullptr);
   // The stored names of the components, with the parsed root.
   Status StoredComponents(const std::string& path, BoardPath* parsed,
                           std::vector<std::string>* stored);

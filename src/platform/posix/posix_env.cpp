@@ -329,12 +329,30 @@ class PosixEnv : public Env {
 
   Status Open(const std::string& path, Access access, Share share, Disposition disposition,
               bool follow_links, std::unique_ptr<File>* file) {
+    file->reset();
+    // The open that finds the file under its own name is the open; only a name found in
+    // another case or as an alias, or a file still to be made, is opened again. The first
+    // open never creates: a missing name may still be stored in another case.
+    posix::UniqueFd opened;
+    std::string opened_at;
+    auto open_existing = [&](const std::string& candidate) {
+      int fd =
+          posix::OpenNativeDescriptor(candidate, access, Disposition::kOpenExisting, follow_links);
+      int error = fd < 0 ? errno : 0;
+      opened.reset(fd);
+      opened_at = candidate;
+      return error;
+    };
     std::string native;
     Status s = disposition == Disposition::kOpenExisting
-                   ? resolver_.ResolveExisting(path, &native)
-                   : resolver_.ResolveForCreate(path, &native);
+                   ? resolver_.ResolveExisting(path, &native, open_existing)
+                   : resolver_.ResolveForCreate(path, &native, open_existing);
     if (!s.ok()) return s;
-    return posix::OpenPosixFile(native, path, access, share, disposition, follow_links, file);
+    if (opened.get() < 0 || native != opened_at) {
+      return posix::OpenPosixFile(native, path, access, share, disposition, follow_links, file);
+    }
+    return posix::AdoptPosixFile(opened.release(), path, access, share, disposition, follow_links,
+                                 file);
   }
 
   posix::DirectoryIndex index_;

@@ -108,11 +108,10 @@ bool TryLockExclusive(int fd) {
   return true;
 }
 
-Status OpenPosixFile(const std::string& native, const std::string& display_path, Access access,
-                     Share share, Disposition disposition, bool follow_links,
-                     std::unique_ptr<File>* file) {
-  file->reset();
-  // O_NONBLOCK keeps a fifo from hanging the open; only regular files are accepted below.
+namespace {
+
+int OpenFlags(Access access, bool follow_links) {
+  // O_NONBLOCK keeps a fifo from hanging the open; only regular files are accepted after it.
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (access) {
     case Access::kRead:
@@ -129,6 +128,14 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
       break;
   }
   if (!follow_links) flags |= O_NOFOLLOW;
+  return flags;
+}
+
+}  // namespace
+
+int OpenNativeDescriptor(const std::string& native, Access access, Disposition disposition,
+                         bool follow_links) {
+  int flags = OpenFlags(access, follow_links);
   // Truncation waits until the lock is held, so a file that another program holds is never
   // emptied under it.
   int fd;
@@ -136,8 +143,12 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
     fd = disposition == Disposition::kOpenExisting ? open(native.c_str(), flags)
                                                    : OpenOrCreate(native, flags);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return ErrnoError(errno, display_path);
+  return fd;
+}
 
+Status AdoptPosixFile(int fd, const std::string& display_path, Access access, Share share,
+                      Disposition disposition, bool follow_links, std::unique_ptr<File>* file) {
+  file->reset();
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -145,7 +156,7 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
     return ErrnoError(error, display_path);
   }
   // The status flags as asked, less O_NONBLOCK (F_SETFL ignores the access mode).
-  fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  fcntl(fd, F_SETFL, OpenFlags(access, follow_links) & ~O_NONBLOCK);
   // flock has two strengths: an open that denies others both reading and writing is
   // exclusive; every other open is shared, so ordinary opens never block each other.
   int operation = (share == Share::kDenyReadWrite ? LOCK_EX : LOCK_SH) | LOCK_NB;
@@ -163,6 +174,15 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
   }
   *file = std::make_unique<PosixFile>(fd, display_path, access == Access::kAppend);
   return Status::OK();
+}
+
+Status OpenPosixFile(const std::string& native, const std::string& display_path, Access access,
+                     Share share, Disposition disposition, bool follow_links,
+                     std::unique_ptr<File>* file) {
+  file->reset();
+  int fd = OpenNativeDescriptor(native, access, disposition, follow_links);
+  if (fd < 0) return ErrnoError(errno, display_path);
+  return AdoptPosixFile(fd, display_path, access, share, disposition, follow_links, file);
 }
 
 int OpenOrCreate(const std::string& native, int flags) {

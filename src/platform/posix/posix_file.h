@@ -16,6 +16,15 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
                      Share share, Disposition disposition, bool follow_links,
                      std::unique_ptr<File>* file);
 
+// OpenPosixFile in two steps, for a caller that opens a candidate path as it looks the file
+// up: the open() alone (-1 with errno set), then the checks, status flags, lock and
+// truncation that make it the layer's open. The second step owns the descriptor, also when
+// it fails.
+int OpenNativeDescriptor(const std::string& native, Access access, Disposition disposition,
+                         bool follow_links);
+Status AdoptPosixFile(int fd, const std::string& display_path, Access access, Share share,
+                      Disposition disposition, bool follow_links, std::unique_ptr<File>* file);
+
 // Takes an exclusive flock on an open descriptor without waiting.
 bool TryLockExclusive(int fd);
 
