@@ -50,13 +50,24 @@ class NameLookup {
 
   // The entry `name` denotes, nullptr for none.
   const Entry* Find(const std::vector<Entry>& entries, std::string_view name) const {
-    if (const Entry* exact = Exact(entries, name)) return exact;
-    if (const Entry* found = Probe(by_name_, entries, &Entry::name, name)) return found;
-    return Probe(by_short_name_, entries, &Entry::short_name, name);
+    if (by_name_.empty()) return Exact(entries, name);
+    uint32_t held = by_name_[SlotOf(by_name_, entries, &Entry::name, name)];
+    if (held == kNone) {
+      // No name equals it without regard to case, so none equals it exactly either.
+      return Probe(by_short_name_, entries, &Entry::short_name, name);
+    }
+    const Entry* first = &entries[held & kNumber];
+    // A name that no other shares without regard to case is the only one that can be exact.
+    if ((held & kShared) == 0 || first->name == name) return first;
+    const Entry* exact = Exact(entries, name);
+    return exact != nullptr ? exact : first;
   }
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
+  // A slot holds an entry's number, with kShared set when later entries have the same key.
+  static constexpr uint32_t kShared = 0x80000000u;
+  static constexpr uint32_t kNumber = ~kShared;
   using Key = std::string Entry::*;
 
   static bool FoldedEqual(std::string_view a, std::string_view b) {
@@ -87,21 +98,21 @@ class NameLookup {
     size_t mask = table.size() - 1;
     for (size_t slot = FoldedHash(text) & mask;; slot = (slot + 1) & mask) {
       uint32_t held = table[slot];
-      if (held == kNone || FoldedEqual(entries[held].*key, text)) return slot;
+      if (held == kNone || FoldedEqual(entries[held & kNumber].*key, text)) return slot;
     }
   }
 
   static void Insert(std::vector<uint32_t>& table, const std::vector<Entry>& entries, Key key,
                      uint32_t number) {
-    size_t slot = SlotOf(table, entries, key, entries[number].*key);
-    if (table[slot] == kNone) table[slot] = number;
+    uint32_t& held = table[SlotOf(table, entries, key, entries[number].*key)];
+    held = held == kNone ? number : held | kShared;
   }
 
   static const Entry* Probe(const std::vector<uint32_t>& table, const std::vector<Entry>& entries,
                             Key key, std::string_view text) {
     if (table.empty()) return nullptr;
     uint32_t held = table[SlotOf(table, entries, key, text)];
-    return held == kNone ? nullptr : &entries[held];
+    return held == kNone ? nullptr : &entries[held & kNumber];
   }
 
   std::vector<uint32_t> by_name_;
