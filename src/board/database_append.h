@@ -25,6 +25,9 @@ class DatabaseAppend {
   // ProcedureFailure on failure.
   explicit DatabaseAppend(FileDatabase& database);
 
+  // The live pair's stamps, read before the live NAME.DAT was opened (zero: not read).
+  const LivePairStamps& read_stamps() const { return read_stamps_; }
+
   // Whole records of the live NAME.DAT as it is now.
   int64_t LiveRecordCount() { return live_records_->Count(); }
   FileRecord ReadLiveRecord(int64_t number);

@@ -100,7 +100,10 @@ Status DatabaseRebuild::Finish(const PendingHatch& hatch) {
     bool unchanged = live_store_ && kept_ == record_count_ &&
                      live_records_->Size() == static_cast<uint64_t>(kept_) * FileRecord::kSize &&
                      live_store_size_ == static_cast<uint64_t>(next_position_ - 1);
-    if (unchanged) return Status::OK();
+    if (unchanged) {
+      left_as_it_was_ = true;
+      return Status::OK();
+    }
     StartWorkCopies();
   }
   work_->Close();

@@ -49,6 +49,10 @@ class DatabaseRebuild {
   // a failed move back is returned.
   // A pair the board changed meanwhile is not replaced: Status::changed().
   Status Finish(const PendingHatch& hatch = {});
+  // After Finish: every record was kept as it was and nothing was written.
+  bool LeftAsItWas() const { return left_as_it_was_; }
+  // The live pair's stamps, read before the rebuild opened it.
+  const LivePairStamps& read_stamps() const { return read_stamps_; }
 
  private:
   // Makes the work copies from the records kept so far, which equal the live ones, and the
@@ -65,6 +69,7 @@ class DatabaseRebuild {
   int64_t record_count_ = 0;
   int64_t kept_ = 0;           // records kept so far
   int64_t next_position_ = 1;  // where the next kept description goes, from 1
+  bool left_as_it_was_ = false;
 };
 
 }  // namespace marlwick

@@ -27,6 +27,10 @@ namespace marlwick {
 struct LivePairStamps {
   uint64_t records = 0;
   uint64_t store = 0;
+
+  bool operator==(const LivePairStamps&) const = default;
+  // Both files' stamps were read (0 is "cannot tell").
+  bool Known() const { return records != 0 && store != 0; }
 };
 
 class FileDatabase {

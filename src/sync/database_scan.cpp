@@ -99,6 +99,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   }
   const DirectoryContents& contents = listing->Contents(true);
   ScanResult result;
+  FileKeys kept_keys;
   int64_t removed = 0;
   int64_t number = 1;
   for (; number <= rebuild.RecordCount() && !context.StopSignalled(); ++number) {
@@ -111,6 +112,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
     if (keep) {
       std::string description = rebuild.ReadDescription(record);
       Refresh(context.options, record, facts, db_name);
+      kept_keys.Insert(Trim(record.Text(F::kFileName)));  // upper-cased by Refresh
       rebuild.Keep(record, description);
     } else {
       result.removed.insert(UpperCase(file_name));
@@ -124,6 +126,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   if (removed > 0 && removed == rebuild.RecordCount()) {
     NoteEveryRecordLost(session, db_name, removed);
   }
+  bool looked_at_all = number > rebuild.RecordCount();
   // Stopped by a signal: the records not yet looked at stay as they are, so that the
   // database is moved back whole.
   for (; number <= rebuild.RecordCount(); ++number) {
@@ -131,6 +134,11 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
     rebuild.Keep(record, rebuild.ReadDescription(record));
   }
   Status moved = rebuild.Finish();
+  // Left exactly as read, the database holds the keys of the records kept: the directory
+  // scan need not read them again while the pair's stamps stay.
+  if (moved.ok() && looked_at_all && rebuild.LeftAsItWas() && rebuild.read_stamps().Known()) {
+    session.scanned_keys[db_name] = ScannedKeys{rebuild.read_stamps(), std::move(kept_keys)};
+  }
   // The board changed the database meanwhile: its changes stay, the removals are made again.
   if (moved.changed()) moved = ReapplyScanResult(database, result);
   ReportMoveBack(session, "ScanDatabases", db_name, moved);
@@ -160,6 +168,7 @@ void LogLockedDatabase(RunSession& session, const std::string& db_name) {
 
 void ScanDatabases(RunSession& session) {
   RunContext& context = session.context;
+  session.scanned_keys.clear();
   RunScan(session, {"ScanDatabases", ScanPhase::kScanningDatabases, 0}, [&](DatabaseRecord& db) {
     session.progress.SetCurrentDatabase(UpperCase(Trim(db.Text(DatabaseRecordLayout::kName))));
     std::string directory = Trim(db.Text(DatabaseRecordLayout::kPath));

@@ -1,7 +1,6 @@
 #include "sync/directory_scan.h"
 
 #include <optional>
-#include <unordered_set>
 
 #include "board/database_append.h"
 #include "board/file_database.h"
@@ -15,6 +14,7 @@
 #include "platform/text_encoding.h"
 #include "sync/change_directory.h"
 #include "sync/database_scan.h"
+#include "sync/file_keys.h"
 #include "sync/new_file_record.h"
 #include "sync/scan_frame.h"
 
@@ -73,19 +73,27 @@ class DatabaseAdditions {
         database_(database),
         append_(database),
         upload_values_(session.context, database.network_marker()) {
-    // The names the database holds, read once: a file counts as present when a record
-    // carries its key. A record the board adds meanwhile moves the pair's change stamps, and
-    // the swap then applies the scan's result again.
-    for (int64_t number = 1, count = append_.LiveRecordCount(); number <= count; ++number) {
-      std::string name = UpperCase(Trim(append_.ReadLiveRecord(number).Text(F::kFileName)));
-      if (!name.empty()) keys_.insert(std::move(name));
+    // The names the database holds, read once (or taken from the database scan when the pair
+    // is still as it read it): a file counts as present when a record carries its key. A
+    // record the board adds meanwhile moves the pair's change stamps, and the swap then
+    // applies the scan's result again.
+    auto scanned = session.scanned_keys.find(db_name_);
+    if (scanned != session.scanned_keys.end() && append_.read_stamps().Known() &&
+        scanned->second.stamps == append_.read_stamps()) {
+      keys_ = std::move(scanned->second.keys);
+    } else {
+      for (int64_t number = 1, count = append_.LiveRecordCount(); number <= count; ++number) {
+        std::string name = UpperCase(Trim(append_.ReadLiveRecord(number).Text(F::kFileName)));
+        if (!name.empty()) keys_.Insert(name);
+      }
     }
+    if (scanned != session.scanned_keys.end()) session.scanned_keys.erase(scanned);
   }
 
   // `short_name` is the listed file's 8.3 name, the key by which records name it.
   void Consider(const std::string& listed_name, const std::string& short_name) {
     std::string key = UpperCase(Trim(short_name));
-    if (keys_.count(key) != 0) return;
+    if (keys_.Contains(key)) return;
     std::string upper = UpperCase(listed_name);
     if (upper == "FILE_ID.DIZ" || upper == "FILES.BBS") return;
     std::string path = BoardFilePath(directory_, listed_name);
@@ -104,7 +112,7 @@ class DatabaseAdditions {
     }
     result_.added.push_back({record, d.long_description});
     // Two listed names with one key (README.TXT and readme.txt) give one record.
-    keys_.insert(key);
+    keys_.Insert(key);
     session_.progress.AddFilesAdded(1);
     MarlwickLog(context_, Trim(record.Text(F::kFileName)), Trim(db_.Text(D::kName)),
                 Trim(record.Text(F::kShortDesc)), true);
@@ -128,7 +136,7 @@ class DatabaseAdditions {
   DatabaseAppend append_;
   DatabaseUploadValues upload_values_;
   ScanResult result_;
-  std::unordered_set<std::string> keys_;
+  FileKeys keys_;
 };
 
 // The files a database gained go into the statistics as soon as they are in it, so that an
@@ -184,6 +192,7 @@ void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
 void ScanDirectories(RunSession& session) {
   RunScan(session, {"ScanDirectories", ScanPhase::kScanningDirectories, 50},
           [&](DatabaseRecord& db) { ScanDirectory(session, db); });
+  session.scanned_keys.clear();
 }
 
 }  // namespace marlwick

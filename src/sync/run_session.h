@@ -1,9 +1,13 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "common/run_context.h"
 #include "describe/archive_description.h"
 #include "describe/files_bbs.h"
 #include "sync/directory_listing.h"
+#include "sync/file_keys.h"
 #include "sync/run_progress.h"
 
 namespace marlwick {
@@ -23,6 +27,9 @@ struct RunSession {
   ArchiveDescriber describer;
   // Files added this run whose databases could not count them in the statistics file.
   int64_t statistics_pending = 0;
+  // By database name: the keys the database scan found in databases it left as they were,
+  // until the directory scan takes them.
+  std::unordered_map<std::string, ScannedKeys> scanned_keys;
 };
 
 }  // namespace marlwick

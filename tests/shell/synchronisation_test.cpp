@@ -325,6 +325,30 @@ TEST_F(SynchronisationTest, FileTheBoardAddsItselfDuringTheScanGetsOneRecord) {
   EXPECT_EQ(records, 1);
 }
 
+// A database the scan of databases left as it was is not read again by the scan of
+// directories, unless the board changed it in between.
+TEST_F(SynchronisationTest, RecordTheBoardAddsBetweenTheScansIsSeen) {
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  app_.reset();
+  WriteBytes(board_.RootPath("FILES/UPLOADS/late.txt"), "late");
+  bool changed = false;
+  view_.on_events = [&] {
+    if (!changed && app_ &&
+        app_->form().State(Control::ScanStatus).caption == "Scanning Databases" &&
+        app_->form().State(Control::CurrentDB).caption == "NETWORK") {
+      changed = true;
+      BoardAddsARecord(FileDb("UPLOADS.DAT"), FileDb("UPLOADS.BIN"), "LATE.TXT");
+    }
+  };
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  ASSERT_TRUE(changed);
+  int records = 0;
+  for (const FileEntry& entry : Database("UPLOADS")) {
+    if (Trim(entry.record.Text(F::kFileName)) == "LATE.TXT") ++records;
+  }
+  EXPECT_EQ(records, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Phases, BoardChangesDuringAScanTest,
                          ::testing::Values("Scanning Databases", "Scanning Directories"));
 
