@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ascii_case.h"
+#include "platform/fnv1a.h"
 
 namespace marlwick {
 
@@ -70,25 +71,11 @@ class NameLookup {
   static constexpr uint32_t kNumber = ~kShared;
   using Key = std::string Entry::*;
 
-  static bool FoldedEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (AsciiUpper(static_cast<unsigned char>(a[i])) !=
-          AsciiUpper(static_cast<unsigned char>(b[i]))) {
-        return false;
-      }
-    }
-    return true;
-  }
-
-  // FNV-1a over the upper-case bytes.
   static uint64_t FoldedHash(std::string_view text) {
-    uint64_t hash = 14695981039346656037ull;
-    for (char c : text) {
-      hash ^= AsciiUpper(static_cast<unsigned char>(c));
-      hash *= 1099511628211ull;
-    }
-    return hash;
+    Fnv1a hash;
+    for (char c : text)
+      hash.Add(static_cast<unsigned char>(AsciiUpper(static_cast<unsigned char>(c))));
+    return hash.value();
   }
 
   // Linear probing from the key's hash; returns the slot that holds an entry with the key, or
@@ -98,7 +85,7 @@ class NameLookup {
     size_t mask = table.size() - 1;
     for (size_t slot = FoldedHash(text) & mask;; slot = (slot + 1) & mask) {
       uint32_t held = table[slot];
-      if (held == kNone || FoldedEqual(entries[held & kNumber].*key, text)) return slot;
+      if (held == kNone || EqualIgnoringAsciiCase(entries[held & kNumber].*key, text)) return slot;
     }
   }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/ascii_case.h"
+#include "platform/fnv1a.h"
 #include "platform/text_encoding.h"
 
 namespace marlwick {
@@ -47,15 +49,14 @@ bool AllShortNameChars(std::string_view text) {
   return true;
 }
 
-char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 bool MatchFrom(std::string_view pattern, std::string_view name) {
   // Iterative matcher with one backtrack point for the latest "*": linear in practice and
   // never exponential on hostile names.
   size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
   while (n < name.size()) {
     if (p < pattern.size() &&
-        (pattern[p] == '?' || ToUpperAscii(pattern[p]) == ToUpperAscii(name[n]))) {
+        (pattern[p] == '?' || AsciiUpper(static_cast<unsigned char>(pattern[p])) ==
+                                  AsciiUpper(static_cast<unsigned char>(name[n])))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -88,16 +89,12 @@ std::string ShortNameAlias(std::string_view name, int bumps) {
   std::string base = CleanForAlias(name.substr(0, dot));
   std::string ext = dot == std::string_view::npos ? "" : CleanForAlias(name.substr(dot + 1));
 
-  uint64_t hash = 14695981039346656037ull;
-  auto mix = [&hash](unsigned char byte) {
-    hash ^= byte;
-    hash *= 1099511628211ull;
-  };
-  for (char c : name) mix(static_cast<unsigned char>(c));
-  for (int i = 0; i < bumps; ++i) mix(0x01);
+  Fnv1a hash;
+  for (char c : name) hash.Add(static_cast<unsigned char>(c));
+  for (int i = 0; i < bumps; ++i) hash.Add(0x01);
 
   static constexpr char kAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
-  uint64_t value = hash % (32ull * 32 * 32 * 32 * 32);
+  uint64_t value = hash.value() % (32ull * 32 * 32 * 32 * 32);
   std::string digits(5, '0');
   for (int i = 4; i >= 0; --i) {
     digits[i] = kAlphabet[value % 32];

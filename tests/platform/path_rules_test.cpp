@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/env.h"
+#include "platform/short_names.h"
 
 namespace marlwick {
 namespace {
@@ -91,6 +96,33 @@ TEST(AddressableNameTest, RejectsWhatTheBoardCannotName) {
   EXPECT_TRUE(IsAddressableName("caf\xC3\xA9 menu.txt"));
   for (const char* name : {"a\\b", " lead", "trail ", "tab\there", "del\x7F", ""}) {
     EXPECT_FALSE(IsAddressableName(name)) << name;
+  }
+}
+
+TEST(ShortNamesTest, AVolumeWithoutShortNamesGetsTheAliasRule) {
+  // As a volume with 8.3 names switched off lists them: no alternate names at all, except
+  // where one is given to show that a real short name is never taken twice.
+  std::string long_name = "My Holiday Photos.zip";
+  std::string alias = ShortNameAlias(long_name, 0);
+  struct Case {
+    const char* what;
+    std::vector<DirEntry> entries;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"an 8.3 name is its own", {{"GAME.ZIP", "", {}}}, {"GAME.ZIP"}},
+      {"a long name gets its alias", {{long_name, "", {}}}, {alias}},
+      {"an 8.3 name that is the alias keeps it",
+       {{alias, "", {}}, {long_name, "", {}}},
+       {alias, ShortNameAlias(long_name, 1)}},
+      {"a real short name is never handed out again",
+       {{"Another.zip", alias, {}}, {long_name, "", {}}},
+       {alias, ShortNameAlias(long_name, 1)}},
+  };
+  for (Case& c : cases) {
+    AssignMissingShortNames(c.entries);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(c.entries[i].short_name, c.expected[i]) << c.what;
+    }
   }
 }
 

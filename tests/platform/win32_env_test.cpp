@@ -113,33 +113,6 @@ TEST_F(Win32EnvTest, TheFileSystemsShortNamesAreTheKeys) {
                   .ok());
 }
 
-TEST(Win32ShortNamesTest, AVolumeWithoutShortNamesGetsTheAliasRule) {
-  // As a volume with 8.3 names switched off lists them: no alternate names at all, except
-  // where one is given to show that a real short name is never taken twice.
-  std::string long_name = "My Holiday Photos.zip";
-  std::string alias = ShortNameAlias(long_name, 0);
-  struct Case {
-    const char* what;
-    std::vector<DirEntry> entries;
-    std::vector<std::string> expected;
-  } cases[] = {
-      {"an 8.3 name is its own", {{"GAME.ZIP", "", {}}}, {"GAME.ZIP"}},
-      {"a long name gets its alias", {{long_name, "", {}}}, {alias}},
-      {"an 8.3 name that is the alias keeps it",
-       {{alias, "", {}}, {long_name, "", {}}},
-       {alias, ShortNameAlias(long_name, 1)}},
-      {"a real short name is never handed out again",
-       {{"Another.zip", alias, {}}, {long_name, "", {}}},
-       {alias, ShortNameAlias(long_name, 1)}},
-  };
-  for (Case& c : cases) {
-    win32::AssignMissingShortNames(c.entries);
-    for (size_t i = 0; i < c.expected.size(); ++i) {
-      EXPECT_EQ(c.entries[i].short_name, c.expected[i]) << c.what;
-    }
-  }
-}
-
 TEST(Win32RootTest, DriveRootsAreDirectories) {
   Env& env = Env::Default();
   char windows[MAX_PATH + 1];

@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <unordered_set>
 
-#include "platform/path_rules.h"
-#include "platform/text_encoding.h"
+#include "platform/short_names.h"
 
 namespace marlwick::posix {
 namespace {
@@ -53,15 +51,10 @@ bool StampsMayHideAChange(const DirectoryStamps& stamps, int64_t read_ns) {
 }
 
 std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& directory,
-                                                           int* read_error) {
+                                                           const struct stat& st, int* read_error) {
+  // The stamps are taken before the reading: a change during it moves them, so the next
+  // look-up reads again.
   Index index;
-  index.built_ns = NowNs();
-  struct stat st {};
-  int stated = stat(directory.c_str(), &st);
-  if (stated != 0 || !S_ISDIR(st.st_mode)) {
-    *read_error = stated != 0 ? errno : ENOTDIR;
-    return std::nullopt;
-  }
   index.stamps = DirectoryStamps::Of(st);
 
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
@@ -70,7 +63,6 @@ std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& di
     return std::nullopt;
   }
   std::vector<Entry> read;
-  bool any_long_name = false;
   while (dirent* d = readdir(dir.get())) {
     std::string_view name = d->d_name;
     if (name == "." || name == "..") continue;
@@ -79,12 +71,6 @@ std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& di
     entry.kind = d->d_type == DT_REG   ? Kind::kFile
                  : d->d_type == DT_DIR ? Kind::kDirectory
                                        : Kind::kOther;
-    // Names that are their own short names keep them; they cannot be given another.
-    if (IsShortName(name)) {
-      entry.short_name = entry.name;
-    } else {
-      any_long_name = true;
-    }
     read.push_back(std::move(entry));
   }
   // Sorted by number, each entry then moved once into place.
@@ -96,27 +82,16 @@ std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& di
   entries.reserve(read.size());
   for (uint32_t i : order) entries.push_back(std::move(read[i]));
 
-  if (any_long_name) {
-    std::unordered_set<std::string> taken;
-    taken.reserve(entries.size());
-    for (const Entry& entry : entries) {
-      if (!entry.short_name.empty()) taken.insert(UpperCase(entry.short_name));
-    }
-    for (Entry& entry : entries) {
-      if (!entry.short_name.empty()) continue;
-      int bumps = 0;
-      std::string alias = ShortNameAlias(entry.name, bumps);
-      while (taken.count(alias) != 0) alias = ShortNameAlias(entry.name, ++bumps);
-      taken.insert(alias);
-      entry.short_name = std::move(alias);
-    }
-  }
+  AssignMissingShortNames(entries);
   index.entries = std::make_shared<const std::vector<Entry>>(std::move(entries));
   return index;
 }
 
 DirectoryIndex::Index* DirectoryIndex::Current(const std::string& directory, bool force_if_recent,
-                                               int* read_error) {
+                                               int* read_error, bool* built) {
+  if (built != nullptr) *built = false;
+  // The time of a reading is taken before the stat its stamps come from, never after.
+  int64_t now = NowNs();
   struct stat st {};
   int stated = stat(directory.c_str(), &st);
   if (stated != 0 || !S_ISDIR(st.st_mode)) {
@@ -135,9 +110,11 @@ DirectoryIndex::Index* DirectoryIndex::Current(const std::string& directory, boo
   }
 
   Forget(directory);
-  std::optional<Index> built = Build(directory, read_error);
-  if (!built) return nullptr;
-  size_t entries = built->entries->size();
+  std::optional<Index> read = Build(directory, st, read_error);
+  if (!read) return nullptr;
+  read->built_ns = now;
+  if (built != nullptr) *built = true;
+  size_t entries = read->entries->size();
   // The least recently used go first; a directory larger than the whole allowance is still
   // kept, alone.
   while (!indexes_.empty() && (indexes_.size() >= kMaxCachedDirectories ||
@@ -148,7 +125,7 @@ DirectoryIndex::Index* DirectoryIndex::Current(const std::string& directory, boo
     Forget(oldest->first);
   }
   Index& slot = indexes_[directory];
-  slot = std::move(*built);
+  slot = std::move(*read);
   slot.last_used = ++uses_;
   cached_entries_ += entries;
   return &slot;
@@ -161,39 +138,23 @@ void DirectoryIndex::Forget(const std::string& directory) {
   indexes_.erase(it);
 }
 
-std::optional<DirectoryIndex::Entry> DirectoryIndex::Find(const std::string& directory,
-                                                          const std::string& component,
-                                                          bool exact_only, int* read_error) {
+std::optional<DirectoryIndex::Entry> DirectoryIndex::Lookup(const std::string& directory,
+                                                            const std::string& component,
+                                                            int* read_error) {
+  int ignored = 0;
+  if (read_error == nullptr) read_error = &ignored;
   std::lock_guard<std::mutex> lock(mutex_);
   for (bool force : {false, true}) {
-    Index* index = Current(directory, force, read_error);
+    bool built = false;
+    Index* index = Current(directory, force, read_error, &built);
     if (index == nullptr) return std::nullopt;
     const std::vector<Entry>& entries = *index->entries;
-    const Entry* found = nullptr;
-    if (exact_only) {
-      found = NameLookup<Entry>::Exact(entries, component);
-    } else {
-      if (!index->lookup) index->lookup.emplace(entries);
-      found = index->lookup->Find(entries, component);
-    }
-    if (found != nullptr) return *found;
+    if (!index->lookup) index->lookup.emplace(entries);
+    if (const Entry* found = index->lookup->Find(entries, component)) return *found;
+    // A reading made just now holds what there is: reading again at once tells nothing new.
+    if (built) break;
   }
   return std::nullopt;
-}
-
-std::optional<std::string> DirectoryIndex::Lookup(const std::string& directory,
-                                                  const std::string& component, int* read_error) {
-  int ignored = 0;
-  std::optional<Entry> entry =
-      Find(directory, component, false, read_error != nullptr ? read_error : &ignored);
-  return entry ? std::optional<std::string>(entry->name) : std::nullopt;
-}
-
-std::optional<std::string> DirectoryIndex::ShortName(const std::string& directory,
-                                                     const std::string& name) {
-  int ignored = 0;
-  std::optional<Entry> entry = Find(directory, name, true, &ignored);
-  return entry ? std::optional<std::string>(entry->short_name) : std::nullopt;
 }
 
 std::shared_ptr<const std::vector<DirectoryIndex::Entry>> DirectoryIndex::Entries(

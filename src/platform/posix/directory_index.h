@@ -50,14 +50,13 @@ class DirectoryIndex {
     Kind kind = Kind::kOther;  // kOther: links, devices, and what readdir left unknown
   };
 
-  // The stored name that `component` denotes in `directory` (a POSIX path): the exact name,
-  // else the first in byte order that equals it without regard to case, else the one whose
-  // short name equals it without regard to case. When the directory cannot be read,
-  // `read_error` (if given) gets the system's error number.
-  std::optional<std::string> Lookup(const std::string& directory, const std::string& component,
-                                    int* read_error = nullptr);
-  // The short name of an entry stored in `directory`.
-  std::optional<std::string> ShortName(const std::string& directory, const std::string& name);
+  // The entry that `component` denotes in `directory` (a POSIX path): the one stored under
+  // that exact name, else the first in byte order whose name equals it without regard to
+  // case, else the one whose short name equals it without regard to case. A miss reads the
+  // directory again once when a recent change may hide the entry. When the directory cannot
+  // be read, `read_error` (if given) gets the system's error number.
+  std::optional<Entry> Lookup(const std::string& directory, const std::string& component,
+                              int* read_error = nullptr);
   // Every entry of the directory in byte order of names, as one reading left them (shared,
   // never changed); nullptr, with `read_error` set, when it cannot be read.
   std::shared_ptr<const std::vector<Entry>> Entries(const std::string& directory, int* read_error);
@@ -75,13 +74,12 @@ class DirectoryIndex {
 
   // Returns the current index of the directory, rebuilding it when the directory changed
   // (or, with `force`, when it changed so recently that a timestamp could hide a change).
-  Index* Current(const std::string& directory, bool force_if_recent, int* read_error);
-  static std::optional<Index> Build(const std::string& directory, int* read_error);
+  // `built` tells whether this call read the directory.
+  Index* Current(const std::string& directory, bool force_if_recent, int* read_error,
+                 bool* built = nullptr);
+  static std::optional<Index> Build(const std::string& directory, const struct stat& st,
+                                    int* read_error);
   void Forget(const std::string& directory);
-  // The entry a component denotes (with `exact_only`, only the one stored under that exact
-  // name), reading the directory again once when a recent change may hide it.
-  std::optional<Entry> Find(const std::string& directory, const std::string& component,
-                            bool exact_only, int* read_error);
 
   std::mutex mutex_;
   uint64_t uses_ = 0;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/fnv1a.h"
 #include "platform/path_rules.h"
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_errors.h"
@@ -37,18 +38,9 @@ bool WritableByThisProcess(const struct stat& st) {
 }  // namespace
 
 uint64_t ChangeStamp(const struct stat& st) {
-  // FNV-1a over the fields; 0 is kept for "cannot tell".
-  uint64_t hash = 14695981039346656037ull;
-  for (uint64_t field :
-       {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-        static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_mtim.tv_sec),
-        static_cast<uint64_t>(st.st_mtim.tv_nsec)}) {
-    for (int byte = 0; byte < 8; ++byte) {
-      hash ^= (field >> (8 * byte)) & 0xFF;
-      hash *= 1099511628211ull;
-    }
-  }
-  return hash == 0 ? 1 : hash;
+  return ChangeStampOf({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                        static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_mtim.tv_sec),
+                        static_cast<uint64_t>(st.st_mtim.tv_nsec)});
 }
 
 void KindsFromName(const std::string& name, bool directory, FileAttributes* attributes) {

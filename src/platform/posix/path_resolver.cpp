@@ -123,7 +123,7 @@ Status PathResolver::Resolve(const std::string& path, bool allow_missing_last,
       // for in other spellings: the error is what the caller must hear.
       if (!IsMissing(error)) return ErrnoError(error, path);
       int read_error = 0;
-      std::optional<std::string> found =
+      std::optional<DirectoryIndex::Entry> found =
           index_.Lookup(current.empty() ? "." : current, component, &read_error);
       if (!found && read_error != 0 && !IsMissing(read_error)) {
         // The directory can be passed through but not read (mode 711, say): whether the
@@ -131,7 +131,7 @@ Status PathResolver::Resolve(const std::string& path, bool allow_missing_last,
         return ErrnoError(read_error, path);
       }
       if (found) {
-        name = *found;
+        name = found->name;
       } else if (remembered && !DirectoryExists(current)) {
         // The remembered directory is gone (renamed, removed): look the whole path up again.
         Forget(key);

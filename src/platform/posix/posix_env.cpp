@@ -54,8 +54,9 @@ class PosixEnv : public Env {
     std::string stated;
     std::string native;
     Status s = resolver_.ResolveExisting(path, &native, [&](const std::string& candidate) {
-      stated = candidate;
-      return posix::StatEntry(AT_FDCWD, candidate, &entry);
+      int error = posix::StatEntry(AT_FDCWD, candidate, &entry);
+      if (error == 0) stated = candidate;
+      return error;
     });
     if (!s.ok()) return s;
     if (native != stated) {
@@ -86,13 +87,13 @@ class PosixEnv : public Env {
     std::shared_ptr<const std::vector<posix::DirectoryIndex::Entry>> listed =
         CandidateEntries(directory, mask, &read_error);
     // Only an absent directory is "not found"; one that cannot be read says why.
-    if (!listed) return ErrnoError(read_error != 0 ? read_error : ENOENT, pattern);
+    if (!listed) return ErrnoError(read_error, pattern);
     bool match_each = HasWildcards(mask) && !MatchesEveryName(mask);
     // Entries are asked relative to their directory, so the kernel does not walk the whole
     // path again for each.
     posix::UniqueFd directory_fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory_fd.get() < 0) return ErrnoError(errno, pattern);
-    entries->reserve(listed->size());
+    if (!match_each) entries->reserve(listed->size());
     for (const auto& entry : *listed) {
       if (match_each && !WildcardMatch(mask, entry.name) &&
           !WildcardMatch(mask, entry.short_name)) {
@@ -159,15 +160,10 @@ class PosixEnv : public Env {
       std::string directory = current.empty() ? "." : current;
       std::string stored = component;
       if (component != "." && component != "..") {
-        struct stat st {};
-        if (lstat(JoinPosix(current, component).c_str(), &st) != 0) {
-          std::optional<std::string> found = index_.Lookup(directory, component);
-          if (!found) return ErrnoError(ENOENT, path);
-          stored = *found;
-        }
-        std::optional<std::string> alias = index_.ShortName(directory, stored);
-        if (!alias) return ErrnoError(ENOENT, path);
-        out += *alias;
+        std::optional<posix::DirectoryIndex::Entry> found = index_.Lookup(directory, component);
+        if (!found) return ErrnoError(ENOENT, path);
+        stored = found->name;
+        out += found->short_name;
       } else {
         out += component;
       }
@@ -309,21 +305,20 @@ class PosixEnv : public Env {
     if (swept_.insert(directory).second) posix::RemoveSwapLeftovers(directory);
   }
 
-  // The entries of `directory` whose name or short name `mask` admits; nullopt, with
-  // `read_error` set, when the directory cannot be read. A mask without wildcards is looked up
-  // in the index instead of matched against every entry, so that the cost stays flat in big
-  // directories.
-  // The entries of `directory` that `mask` may select: the one a plain name denotes, or the
-  // whole reading for a mask with wildcards (FindFiles matches each). nullptr, with
-  // `read_error` set, when the directory cannot be read.
+  // The entries of `directory` that `mask` may select: the one a plain name denotes (looked
+  // up, so that the cost stays flat in big directories), or the whole reading for a mask with
+  // wildcards (FindFiles matches each). nullptr, with `read_error` set, when the directory
+  // cannot be read.
   std::shared_ptr<const std::vector<posix::DirectoryIndex::Entry>> CandidateEntries(
       const std::string& directory, const std::string& mask, int* read_error) {
     if (HasWildcards(mask)) return index_.Entries(directory, read_error);
     auto single = std::make_shared<std::vector<posix::DirectoryIndex::Entry>>();
-    std::optional<std::string> stored = index_.Lookup(directory, mask, read_error);
-    if (!stored) return *read_error != 0 ? nullptr : single;
-    std::optional<std::string> alias = index_.ShortName(directory, *stored);
-    single->push_back({*stored, alias.value_or(*stored)});
+    std::optional<posix::DirectoryIndex::Entry> found = index_.Lookup(directory, mask, read_error);
+    if (found) {
+      single->push_back(std::move(*found));
+    } else if (*read_error != 0) {
+      return nullptr;
+    }
     return single;
   }
 

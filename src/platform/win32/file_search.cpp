@@ -1,12 +1,11 @@
 #include "platform/win32/file_search.h"
 
 #include <algorithm>
-#include <initializer_list>
-#include <unordered_set>
 
+#include "platform/fnv1a.h"
 #include "platform/name_lookup.h"
 #include "platform/path_rules.h"
-#include "platform/text_encoding.h"
+#include "platform/short_names.h"
 #include "platform/win32/win32_errors.h"
 
 namespace marlwick::win32 {
@@ -59,40 +58,10 @@ std::string DirectoryPart(const std::string& path) {
 
 std::string NamePart(const std::string& path) { return path.substr(DirectoryPart(path).size()); }
 
-void AssignMissingShortNames(std::vector<DirEntry>& entries) {
-  std::unordered_set<std::string> taken;
-  for (const DirEntry& entry : entries) {
-    if (!entry.short_name.empty()) {
-      taken.insert(UpperCase(entry.short_name));
-    } else if (IsShortName(entry.name)) {
-      taken.insert(UpperCase(entry.name));
-    }
-  }
-  for (DirEntry& entry : entries) {
-    if (!entry.short_name.empty()) continue;
-    if (IsShortName(entry.name)) {
-      entry.short_name = entry.name;
-      continue;
-    }
-    int bumps = 0;
-    std::string alias = ShortNameAlias(entry.name, bumps);
-    while (taken.count(alias) != 0) alias = ShortNameAlias(entry.name, ++bumps);
-    taken.insert(alias);
-    entry.short_name = std::move(alias);
-  }
-}
-
 uint64_t ChangeStamp(uint64_t size, const FILETIME& last_write) {
-  uint64_t hash = 14695981039346656037ull;
   uint64_t time =
       (static_cast<uint64_t>(last_write.dwHighDateTime) << 32) | last_write.dwLowDateTime;
-  for (uint64_t field : {size, time}) {
-    for (int byte = 0; byte < 8; ++byte) {
-      hash ^= (field >> (8 * byte)) & 0xFF;
-      hash *= 1099511628211ull;
-    }
-  }
-  return hash == 0 ? 1 : hash;
+  return ChangeStampOf({size, time});
 }
 
 FileAttributes AttributesFromFindData(const WIN32_FIND_DATAA& data) {

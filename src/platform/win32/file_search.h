@@ -12,12 +12,6 @@ namespace marlwick::win32 {
 std::string DirectoryPart(const std::string& path);
 std::string NamePart(const std::string& path);
 
-// Gives each entry (in byte order of names) without a short name from the file system one:
-// its own name where that is an 8.3 name, else the generated alias of the path rules, taken so
-// that it collides with no other short name of the directory (volumes with 8.3 names switched
-// off give none, and a board's record keys its file by the short name).
-void AssignMissingShortNames(std::vector<DirEntry>& entries);
-
 // A file's change stamp from its size and last write time (100 ns steps): a write moves one
 // of them. The same rule for a search's data and an open handle's.
 uint64_t ChangeStamp(uint64_t size, const FILETIME& last_write);
