@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "board/record_layout.h"
+#include "common/text.h"
+#include "platform/text_encoding.h"
 
 namespace marlwick {
 
@@ -56,5 +59,11 @@ struct FileRecordLayout {
 static_assert(FieldsTile(FileRecordLayout::kFields, FileRecordLayout::kRecordSize));
 
 using FileRecord = BoardRecord<FileRecordLayout>;
+
+// The key by which a record names its file, and a listed file counts as present: the
+// FileName trimmed, in upper case.
+inline std::string FileKeyOf(const FileRecord& record) {
+  return UpperCase(Trim(record.Text(FileRecordLayout::kFileName)));
+}
 
 }  // namespace marlwick

@@ -1,8 +1,6 @@
 #include "board/scan_reapply.h"
 
 #include "board/database_rebuild.h"
-#include "common/text.h"
-#include "platform/text_encoding.h"
 
 namespace marlwick {
 
@@ -20,7 +18,7 @@ Status ReapplyScanResult(FileDatabase& database, const ScanResult& result) {
   std::unordered_set<std::string> keys;
   for (int64_t number = 1; number <= rebuild.RecordCount(); ++number) {
     FileRecord record = rebuild.ReadRecord(number);
-    std::string key = UpperCase(Trim(record.Text(FileRecordLayout::kFileName)));
+    std::string key = FileKeyOf(record);
     if (result.removed.count(key) != 0) continue;
     rebuild.Keep(record, rebuild.ReadDescription(record));
     keys.insert(key);
@@ -29,7 +27,7 @@ Status ReapplyScanResult(FileDatabase& database, const ScanResult& result) {
   placed.added.clear();
   for (const AddedFile& added : result.added) {
     // The board may have added the same file meanwhile: one record for it.
-    if (!keys.insert(UpperCase(Trim(added.record.Text(FileRecordLayout::kFileName)))).second) {
+    if (!keys.insert(FileKeyOf(added.record)).second) {
       continue;
     }
     AddedFile kept = added;

@@ -10,11 +10,6 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-std::string TrimLeft(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? "" : std::string(text.substr(first));
-}
-
 std::string TrimRight(std::string_view text) {
   size_t last = text.find_last_not_of(' ');
   return last == std::string_view::npos ? "" : std::string(text.substr(0, last + 1));

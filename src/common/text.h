@@ -15,7 +15,6 @@ inline constexpr char kCrLf[] = "\r\n";
 
 // Trims spaces (character 32 only) from both ends, or one end.
 std::string Trim(std::string_view text);
-std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 
 // Splits `source` at `delimiter` (compared without regard to case) into at most `limit`

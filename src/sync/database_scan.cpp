@@ -64,7 +64,7 @@ void Refresh(const RunOptions& options, FileRecord& record, const FileFacts& fac
   }
   if (options.DeleteOffline) record.SetInt(F::kOffline, 0);
   record.SetInt(F::kInt16At332, 0);
-  record.SetText(F::kFileName, UpperCase(Trim(record.Text(F::kFileName))));
+  record.SetText(F::kFileName, FileKeyOf(record));
   record.SetText(F::kTextAt394, "");
   record.SetInt(F::kFileSize, record.Int(F::kOffline) == 1 ? 0 : facts.size);
   record.SetText(F::kDbName, db_name);
@@ -112,10 +112,10 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
     if (keep) {
       std::string description = rebuild.ReadDescription(record);
       Refresh(context.options, record, facts, db_name);
-      kept_keys.Insert(Trim(record.Text(F::kFileName)));  // upper-cased by Refresh
+      kept_keys.Insert(FileKeyOf(record));
       rebuild.Keep(record, description);
     } else {
-      result.removed.insert(UpperCase(file_name));
+      result.removed.insert(FileKeyOf(record));
       ++removed;
       session.progress.AddFilesRemoved(1);
       MarlwickLog(context, file_name, Trim(db.Text(DatabaseRecordLayout::kName)),
@@ -149,14 +149,17 @@ void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::str
   FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
   FileAttributes attributes;
   int64_t records = 0;
-  if (FileExists(context.env, database.live_records()) &&
-      context.env.GetAttributes(database.live_records(), &attributes).ok()) {
+  if (context.env.GetAttributes(database.live_records(), &attributes).ok()) {
     records = static_cast<int64_t>(attributes.size / FileRecord::kSize);
-    session.progress.AddFilesRemoved(records);
   }
+  // A database the board holds keeps its records, and its removal is not reported.
+  if (!database.Empty()) {
+    LogLockedDatabase(session, database.name());
+    return;
+  }
+  session.progress.AddFilesRemoved(records);
   MarlwickLog(context, "*.*", Trim(db.Text(DatabaseRecordLayout::kName)), directory, false);
   if (records > 0) NoteEveryRecordLost(session, database.name(), records);
-  database.Empty();
 }
 
 }  // namespace

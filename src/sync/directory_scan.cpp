@@ -83,7 +83,7 @@ class DatabaseAdditions {
       keys_ = std::move(scanned->second.keys);
     } else {
       for (int64_t number = 1, count = append_.LiveRecordCount(); number <= count; ++number) {
-        std::string name = UpperCase(Trim(append_.ReadLiveRecord(number).Text(F::kFileName)));
+        std::string name = FileKeyOf(append_.ReadLiveRecord(number));
         if (!name.empty()) keys_.Insert(name);
       }
     }

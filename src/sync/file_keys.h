@@ -11,10 +11,9 @@
 
 namespace marlwick {
 
-// The keys of a database's records: each record's FileName upper-cased and trimmed, the name
-// by which a listed file counts as present. Keys fit the twelve bytes of the field and are
-// kept twelve bytes each, sorted once when first asked; keys inserted after that, and any
-// longer key, go to a small set beside them.
+// The keys of a database's records (FileKeyOf), by which a listed file counts as present. Keys fit
+// the twelve bytes of the field and are kept twelve bytes each, sorted once when first asked; keys
+// inserted after that, and any longer key, go to a small set beside them.
 class FileKeys {
  public:
   void Insert(std::string_view key);

@@ -515,6 +515,19 @@ TEST_F(SynchronisationTest, LockedDatabaseIsSkippedByBothScans) {
   EXPECT_NE(log.find("HATCH.TXT"), std::string::npos);  // the other databases go on
 }
 
+// A database whose directory is gone is emptied only when the board does not hold it.
+TEST_F(SynchronisationTest, HeldDatabaseOfAGoneDirectoryKeepsItsRecords) {
+  std::unique_ptr<File> holder = Hold(FileDb("GONE.DAT"));
+  ASSERT_NE(holder, nullptr);
+  std::string records = ReadBytes(FileDb("GONE.DAT"));
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  EXPECT_EQ(ReadBytes(FileDb("GONE.DAT")), records);
+  std::string log = RunLogEntries();
+  EXPECT_NE(log.find("Removed:  ERROR         GONE     - Database file was locked...\r\n"),
+            std::string::npos);
+  EXPECT_EQ(log.find("*.*           GONE"), std::string::npos) << log;
+}
+
 // The store is not probed: the move back finds the board holding it and replaces neither
 // file of the pair.
 TEST_F(SynchronisationTest, HeldStoreKeepsThePairAndCountsAsLocked) {
