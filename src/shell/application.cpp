@@ -160,9 +160,11 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
 ExitStatus Application::QuietRun(std::ostream& err) {
   int64_t failures_before = context_.failures_logged;
   if (watcher_ != nullptr) watcher_->RunStarted();
+  watching_ = watcher_;
   bool completed = UpdateFiles();
   // The last batch may still be putting the board's comment into an archive.
   session_.describer.WaitForLastBatch();
+  watching_ = nullptr;
   if (watcher_ != nullptr) {
     const RunProgress& progress = session_.progress;
     watcher_->RunEnded({progress.FilesAdded(), progress.FilesRemoved(), progress.DatabasesSkipped(),
@@ -310,10 +312,7 @@ void Application::DoEvents() {
   // A later start's knock is looked for as often as the face looks at its input, not between
   // every two files; a quiet run has no window to bring forward.
   bool looked = form_.view().ProcessPendingEvents();
-  // A preview's entries go to standard output, which a progress line would break up.
-  if (context_.QuietMode && context_.preview == nullptr && watcher_ != nullptr) {
-    watcher_->Progress(session_.progress);
-  }
+  if (watching_ != nullptr) watching_->Progress(session_.progress);
   if (looked) TakeActivationRequest();
 }
 

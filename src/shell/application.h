@@ -93,6 +93,9 @@ class Application : public EventPump, public MainWindowEvents {
   frmMain form_;
   std::unique_ptr<InstanceLock> instance_lock_;
   RunWatcher* watcher_ = nullptr;
+  // Set while a quiet run runs: the watcher hears of its progress then only, never of a
+  // preview (whose entries go to standard output) or of the steps before the run.
+  RunWatcher* watching_ = nullptr;
   bool closed_ = false;
 };
 

@@ -33,7 +33,6 @@ class MainWindowView {
   virtual void ShowMessage(const std::string& text, const std::string& title, MessageIcon icon) = 0;
   virtual void SetBusyPointer(bool busy) = 0;
   virtual void Show() = 0;
-  virtual void Hide() = 0;
   // Brings the window to the front, as a later start asks.
   virtual void Activate() = 0;
   virtual void SetFocus(Control control) = 0;

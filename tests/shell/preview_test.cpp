@@ -207,6 +207,17 @@ TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
   }
 }
 
+// A preview's entries go to standard output, which a progress line on the terminal would
+// break up.
+TEST_F(PreviewTest, AWatcherHearsNothingOfAPreview) {
+  RecordingWatcher watcher;
+  app_ = std::make_unique<Application>(env_, view_);
+  app_->SetWatcher(&watcher);
+  EXPECT_EQ(app_->Main("/N", output_, errors_), ExitStatus::kDone) << errors_.str();
+  EXPECT_EQ(watcher.started, 0);
+  EXPECT_EQ(watcher.texts, std::vector<std::string>{});
+}
+
 TEST_F(PreviewTest, ErrorLinesGoToStandardErrorInsteadOfTheErrorLog) {
   board_.WriteFile(BoardDir::kHome, "ARCS.CFG",
                    "504B\r\nZIP\r\n-\r\nnot-installed %1\r\n-\r\n-\r\n\r\n");

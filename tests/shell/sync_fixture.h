@@ -12,8 +12,8 @@
 #include "shell/run_watcher.h"
 #include "support/board_writer.h"
 #include "support/fault_env.h"
+#include "support/headless_view.h"
 #include "support/temp_dir.h"
-#include "ui/headless_view.h"
 
 namespace marlwick::testing_support {
 

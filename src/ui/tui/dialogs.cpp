@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/text.h"
 #include "shell/about_box.h"
 #include "ui/tui/cell_layout.h"
 
@@ -16,15 +17,8 @@ constexpr char kInformationMark[] = "(i) ";
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
-  size_t start = 0;
-  for (;;) {
-    size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    if (end == std::string::npos) return lines;
-    start = end + 1;
-  }
+  SplitString(kCrLf, NormalizeNewLines(text), lines);
+  return lines;
 }
 
 // Words of `text` in lines of at most `width` columns.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "common/text.h"
+#include "platform/ascii_case.h"
 #include "platform/text_encoding.h"
 #include "ui/face.h"
 #include "ui/tui/cell_layout.h"
@@ -61,16 +63,10 @@ char AcceleratorOf(const std::string& caption) {
   size_t at = caption.find('&');
   return at == std::string::npos || at + 1 >= caption.size()
              ? '\0'
-             : static_cast<char>(std::tolower(static_cast<unsigned char>(caption[at + 1])));
+             : static_cast<char>(AsciiLower(static_cast<unsigned char>(caption[at + 1])));
 }
 
-std::string Plain(const std::string& caption) {
-  std::string out;
-  for (char c : caption) {
-    if (c != '&') out += c;
-  }
-  return out;
-}
+std::string Plain(const std::string& caption) { return ReplaceText(caption, "&", ""); }
 
 }  // namespace
 
@@ -88,8 +84,6 @@ void TerminalFace::Show() {
   dirty_ = true;
   Redraw();
 }
-
-void TerminalFace::Hide() { screen_.reset(); }
 
 void TerminalFace::Activate() {
   if (!screen_) return;

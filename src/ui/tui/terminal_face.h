@@ -27,7 +27,6 @@ class TerminalFace : public MainWindowView {
   void ShowMessage(const std::string& text, const std::string& title, MessageIcon icon) override;
   void SetBusyPointer(bool busy) override;
   void Show() override;
-  void Hide() override;
   void Activate() override;
   void SetFocus(Control control) override;
   void ShowAbout(const std::string& app_version) override;

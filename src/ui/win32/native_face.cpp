@@ -324,10 +324,6 @@ void NativeFace::Show() {
   UpdateWindow(main_);
 }
 
-void NativeFace::Hide() {
-  if (main_ != nullptr) ShowWindow(main_, SW_HIDE);
-}
-
 void NativeFace::Activate() {
   if (main_ == nullptr) return;
   ShowWindow(main_, IsIconic(main_) ? SW_RESTORE : SW_SHOW);

@@ -6,7 +6,7 @@
 
 namespace marlwick {
 
-// The face of quiet runs and tests: nothing is drawn, nothing is read.
+// A face for tests: nothing is drawn, nothing is read.
 class HeadlessView : public MainWindowView {
  public:
   void Attach(const frmMain&, MainWindowEvents&) override {}
@@ -16,7 +16,6 @@ class HeadlessView : public MainWindowView {
   void ShowMessage(const std::string&, const std::string&, MessageIcon) override {}
   void SetBusyPointer(bool) override {}
   void Show() override {}
-  void Hide() override {}
   void Activate() override {}
   void SetFocus(Control) override {}
   void ShowAbout(const std::string&) override {}
