@@ -130,8 +130,10 @@ pid_t StartQuietRun() {
 
 TEST_F(ProgramTest, OneCopyPerBoardAndStopSignalsEndARunAtOnce) {
   board_.WriteFileDatabase("UPLOADS", {{MakeFileRecord("NEW.ZIP", "kept"), "kept text"}});
-  // An archiver that hangs on the first new archive keeps the run busy.
-  WriteBytes(Home("ARCS.CFG"), "504B\r\nZIP\r\n-\r\nsleep 30; true %1 %2 %3\r\n-\r\n-\r\n\r\n");
+  // An archiver that hangs on the first new archive keeps the run busy; a run that waited
+  // for it would find the mark it leaves.
+  WriteBytes(Home("ARCS.CFG"), "504B\r\nZIP\r\n-\r\nsleep 30; touch '" + Home("LATE") +
+                                   "'; true %1 %2 %3\r\n-\r\n-\r\n\r\n");
   WriteBytes(board_.RootPath("FILES/HANG.ZIP"), "PK FILE_ID.DIZ");
   pid_t run = StartQuietRun();
   ASSERT_GT(run, 0);
@@ -156,12 +158,10 @@ TEST_F(ProgramTest, OneCopyPerBoardAndStopSignalsEndARunAtOnce) {
       "/Q", "cd " + other.Path(BoardDir::kHome, "") + " && MARLWICK_DRIVE_D=" + other_dir.path());
   EXPECT_EQ(beside.status, 0) << beside.output;
 
-  auto asked = std::chrono::steady_clock::now();
   kill(run, SIGTERM);
   int raw = 0;
   waitpid(run, &raw, 0);
-  auto took = std::chrono::steady_clock::now() - asked;
-  EXPECT_LT(took, std::chrono::seconds(3));
+  EXPECT_FALSE(Exists(Home("LATE")));  // ended without waiting for the archiver
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
   // The database is whole; the archive being described was left for the next run.

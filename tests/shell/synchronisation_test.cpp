@@ -21,6 +21,17 @@ FileEntry Entry(const std::string& name, const std::string& short_desc,
   return {record, description};
 }
 
+// The board's own program adds a record (with its description) to a database while a scan
+// works on it.
+void BoardAddsARecord(const std::string& records_path, const std::string& store_path,
+                      const std::string& name) {
+  std::vector<FileEntry> entries = ReadFileDatabase(records_path, store_path);
+  entries.push_back({MakeFileRecord(name, "added by the board"), "board text"});
+  FileDatabaseBytes bytes = PackFileDatabase(entries);
+  WriteBytes(records_path, bytes.records);
+  WriteBytes(store_path, bytes.store);
+}
+
 class SynchronisationTest : public SyncTest {
  protected:
   SynchronisationTest() {
@@ -54,6 +65,21 @@ class SynchronisationTest : public SyncTest {
                             &holder);
     return holder;
   }
+
+  // The board adds a record for `name` to UPLOADS the first time the window shows `phase` on
+  // database `shown`; board_changed_ tells that it did.
+  void BoardAddsARecordWhenShowing(const std::string& phase, const std::string& shown,
+                                   const std::string& name) {
+    view_.on_events = [this, phase, shown, name] {
+      if (!board_changed_ && app_ && app_->form().State(Control::ScanStatus).caption == phase &&
+          app_->form().State(Control::CurrentDB).caption == shown) {
+        board_changed_ = true;
+        BoardAddsARecord(FileDb("UPLOADS.DAT"), FileDb("UPLOADS.BIN"), name);
+      }
+    };
+  }
+
+  bool board_changed_ = false;
 };
 
 TEST_F(SynchronisationTest, QuietRunRemovesAddsLogsAndCounts) {
@@ -263,32 +289,13 @@ TEST_F(SynchronisationTest, ArchiveThatCannotBeLookedIntoIsLeftForTheNextRun) {
   EXPECT_EQ(network[1].record.Text(F::kFileName), "DESC.ZIP");
 }
 
-// The board's own program adds a record (with its description) to a database while a scan
-// works on it.
-void BoardAddsARecord(const std::string& records_path, const std::string& store_path,
-                      const std::string& name) {
-  std::vector<FileEntry> entries = ReadFileDatabase(records_path, store_path);
-  entries.push_back({MakeFileRecord(name, "added by the board"), "board text"});
-  FileDatabaseBytes bytes = PackFileDatabase(entries);
-  WriteBytes(records_path, bytes.records);
-  WriteBytes(store_path, bytes.store);
-}
-
 class BoardChangesDuringAScanTest : public SynchronisationTest,
                                     public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(BoardChangesDuringAScanTest, AreKept) {
-  const std::string phase = GetParam();
-  bool changed = false;
-  view_.on_events = [&] {
-    if (!changed && app_ && app_->form().State(Control::ScanStatus).caption == phase &&
-        app_->form().State(Control::CurrentDB).caption == "UPLOADS") {
-      changed = true;
-      BoardAddsARecord(FileDb("UPLOADS.DAT"), FileDb("UPLOADS.BIN"), "BOARD.ZIP");
-    }
-  };
+  BoardAddsARecordWhenShowing(GetParam(), "UPLOADS", "BOARD.ZIP");
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
-  ASSERT_TRUE(changed);
+  ASSERT_TRUE(board_changed_);
   std::vector<std::string> names;
   std::string board_text;
   for (const FileEntry& entry : Database("UPLOADS")) {
@@ -304,17 +311,9 @@ TEST_P(BoardChangesDuringAScanTest, AreKept) {
 }
 
 TEST_F(SynchronisationTest, FileTheBoardAddsItselfDuringTheScanGetsOneRecord) {
-  bool changed = false;
-  view_.on_events = [&] {
-    if (!changed && app_ &&
-        app_->form().State(Control::ScanStatus).caption == "Scanning Directories" &&
-        app_->form().State(Control::CurrentDB).caption == "UPLOADS") {
-      changed = true;
-      BoardAddsARecord(FileDb("UPLOADS.DAT"), FileDb("UPLOADS.BIN"), "NEW.TXT");
-    }
-  };
+  BoardAddsARecordWhenShowing("Scanning Directories", "UPLOADS", "NEW.TXT");
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
-  ASSERT_TRUE(changed);
+  ASSERT_TRUE(board_changed_);
   int records = 0;
   for (const FileEntry& entry : Database("UPLOADS")) {
     if (Trim(entry.record.Text(F::kFileName)) == "NEW.TXT") {
@@ -331,17 +330,9 @@ TEST_F(SynchronisationTest, RecordTheBoardAddsBetweenTheScansIsSeen) {
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
   app_.reset();
   WriteBytes(board_.RootPath("FILES/UPLOADS/late.txt"), "late");
-  bool changed = false;
-  view_.on_events = [&] {
-    if (!changed && app_ &&
-        app_->form().State(Control::ScanStatus).caption == "Scanning Databases" &&
-        app_->form().State(Control::CurrentDB).caption == "NETWORK") {
-      changed = true;
-      BoardAddsARecord(FileDb("UPLOADS.DAT"), FileDb("UPLOADS.BIN"), "LATE.TXT");
-    }
-  };
+  BoardAddsARecordWhenShowing("Scanning Databases", "NETWORK", "LATE.TXT");
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
-  ASSERT_TRUE(changed);
+  ASSERT_TRUE(board_changed_);
   int records = 0;
   for (const FileEntry& entry : Database("UPLOADS")) {
     if (Trim(entry.record.Text(F::kFileName)) == "LATE.TXT") ++records;
