@@ -131,12 +131,14 @@ Status FileDatabase::MoveBack(const PendingHatch& hatch, const LivePairStamps& r
     }
     return replaced;
   }
-  if (!hatch.empty()) DeliverHatch(hatch.spool, std::nullopt);
+  // The records are in place; entries that cannot reach the spool now wait, with the marker,
+  // for the next run to deliver them.
+  if (!hatch.empty() && !DeliverHatch(hatch.spool, std::nullopt)) return Status::OK();
   DeleteFileIfExists(env_, move_marker_);
   return Status::OK();
 }
 
-void FileDatabase::DeliverHatch(const std::string& spool, std::optional<uint64_t> written_at) {
+bool FileDatabase::DeliverHatch(const std::string& spool, std::optional<uint64_t> written_at) {
   std::string entries;
   Status s = ReadWholeFile(env_, hatch_file_, &entries);
   std::string path = BoardFilePath(context_.SysPaths.DataPath, spool);
@@ -167,10 +169,13 @@ void FileDatabase::DeliverHatch(const std::string& spool, std::optional<uint64_t
   }
   if (!s.ok()) {
     LogFailure(context_, "MoveBack", "modMarlwick",
-               "The network entries of database " + name_ + " were not hatched: " + s.message());
+               "The network entries of database " + name_ +
+                   " were not hatched; they wait for the next run: " + s.message());
+    return false;
   }
   DeleteFileIfExists(env_, hatch_file_);
   DeleteFileIfExists(env_, spool_offset_file_);
+  return true;
 }
 
 std::optional<uint64_t> FileDatabase::ReadSpoolOffset() {
@@ -206,8 +211,11 @@ bool FileDatabase::FinishPendingMoveBack() {
     }
     if (!remaining.empty() && !env_.ReplaceFiles(remaining).ok()) return false;
     for (const std::string& line : lines) {
-      if (line.rfind(kHatchLine, 0) == 0 && FileExists(env_, hatch_file_)) {
-        DeliverHatch(line.substr(std::string(kHatchLine).size()), ReadSpoolOffset());
+      // Entries that still cannot reach the spool keep the database waiting, as a held live
+      // file does: a new move back would replace them.
+      if (line.rfind(kHatchLine, 0) == 0 && FileExists(env_, hatch_file_) &&
+          !DeliverHatch(line.substr(std::string(kHatchLine).size()), ReadSpoolOffset())) {
+        return false;
       }
     }
   }

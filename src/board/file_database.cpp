@@ -35,8 +35,10 @@ bool FileDatabase::ReadyForScan() {
 
 void FileDatabase::ClearWorkCopies() {
   if (!FinishPendingMoveBack()) {
-    throw ProcedureFailure("The move back of database " + name_ +
-                           " is unfinished and a live file is held by another program");
+    throw ProcedureFailure(
+        "The move back of database " + name_ +
+        " is unfinished: a live file is held by another program, or its network entries "
+        "cannot reach the spool");
   }
   DeleteFileIfExists(env_, work_records_);
   DeleteFileIfExists(env_, work_store_);

@@ -85,11 +85,12 @@ class FileDatabase {
   bool FinishPendingMoveBack();
   Status WriteMoveMarker(const std::string& content);
   bool ReadMoveMarker(std::string* content);
-  // Writes the waiting network entries of NAME.HAT to `spool` and deletes NAME.HAT; a
-  // failure is logged, and the entries are not tried again. Where they go is first kept in
-  // NAME.SPO; `written_at` is where an ended run was putting them: found there whole, they
-  // are not written again.
-  void DeliverHatch(const std::string& spool, std::optional<uint64_t> written_at);
+  // Writes the waiting network entries of NAME.HAT to `spool` and deletes NAME.HAT. Where
+  // they go is first kept in NAME.SPO; `written_at` is where an earlier try was putting
+  // them: found there whole, they are not written again, found in part, they are completed.
+  // A failure is logged and returns false: the entries, and the marker that names them,
+  // wait for the next try.
+  bool DeliverHatch(const std::string& spool, std::optional<uint64_t> written_at);
   // The spool offset an ended run kept in NAME.SPO, when it was written whole.
   std::optional<uint64_t> ReadSpoolOffset();
 

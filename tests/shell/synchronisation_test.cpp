@@ -218,6 +218,32 @@ TEST_F(SynchronisationTest, NewFilesAreHatchedOnlyOnceTheyAreInTheDatabase) {
   EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, "NETWORK.HAT")));
 }
 
+// The new records are in the database once it is moved back: their entries, when the spool
+// cannot take them, wait for a run that can deliver them, and the database waits with them.
+TEST_F(SynchronisationTest, EntriesTheSpoolCannotTakeWaitForTheNextRun) {
+  for (int failures : {1, 2}) {  // runs that find the spool held
+    SCOPED_TRACE(failures);
+    board_.WriteFileDatabase("NETWORK", {});
+    std::filesystem::remove(Data("SPOOL.NET"));
+    env_.Fail(Op::kOpenFile, "SPOOL.NET", FaultEnv::Denied());
+    for (int run = 0; run < failures; ++run) {
+      app_.reset();
+      EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
+      EXPECT_EQ(Database("NETWORK").size(), 1u);
+      EXPECT_FALSE(Exists(Data("SPOOL.NET")));
+    }
+    env_.ClearFailures();
+    app_.reset();
+    EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+    std::vector<FileEntry> network = Database("NETWORK");
+    ASSERT_EQ(network.size(), 1u);
+    EXPECT_EQ(ReadBytes(Data("SPOOL.NET")), network[0].record.bytes() + network[0].description);
+    for (const char* left : {"NETWORK.MOV", "NETWORK.HAT", "NETWORK.SPO"}) {
+      EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, left))) << left;
+    }
+  }
+}
+
 TEST_F(SynchronisationTest, EntriesOfAnInterruptedMoveBackAreHatchedOnce) {
   // A run ended after the swap, before its entries reached the spool; another ended before
   // its marker was complete, whose entries were never added to a database.
