@@ -13,28 +13,25 @@ PendingHatch HatchOf(const ScanResult& result) {
   return hatch;
 }
 
-Status ReapplyScanResult(FileDatabase& database, const ScanResult& result) {
+Status ReapplyScanResult(FileDatabase& database, ScanResult* result) {
   DatabaseRebuild rebuild(database);
   std::unordered_set<std::string> keys;
   for (int64_t number = 1; number <= rebuild.RecordCount(); ++number) {
     FileRecord record = rebuild.ReadRecord(number);
     std::string key = FileKeyOf(record);
-    if (result.removed.count(key) != 0) continue;
+    if (result->removed.count(key) != 0) continue;
     rebuild.Keep(record, rebuild.ReadDescription(record));
     keys.insert(key);
   }
-  ScanResult placed = result;
-  placed.added.clear();
-  for (const AddedFile& added : result.added) {
-    // The board may have added the same file meanwhile: one record for it.
-    if (!keys.insert(FileKeyOf(added.record)).second) {
-      continue;
-    }
-    AddedFile kept = added;
-    rebuild.Keep(kept.record, kept.description);
-    placed.added.push_back(std::move(kept));
+  std::vector<AddedFile> placed;
+  for (AddedFile& added : result->added) {
+    // The board may have added the same file meanwhile: one record for it, the board's.
+    if (!keys.insert(FileKeyOf(added.record)).second) continue;
+    rebuild.Keep(added.record, added.description);
+    placed.push_back(std::move(added));
   }
-  PendingHatch hatch = HatchOf(placed);
+  result->added = std::move(placed);
+  PendingHatch hatch = HatchOf(*result);
   Status moved = rebuild.Finish(hatch);
   if (moved.changed()) {
     return Status::Error(0, "Database " + database.name() +

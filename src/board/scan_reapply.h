@@ -35,8 +35,8 @@ PendingHatch HatchOf(const ScanResult& result);
 // with their descriptions at the new store's end, hatched once they are in place. The records
 // kept are the board's as they are; the next run refreshes them. Nothing is repeated that the scan
 // did outside the pair (no extraction, no new sequence number). Should the board change the pair
-// once more meanwhile, it is left alone and the result says so. Throws ProcedureFailure when the
-// work copies cannot be made.
-Status ReapplyScanResult(FileDatabase& database, const ScanResult& result);
+// once more meanwhile, it is left alone and the result says so. `result->added` keeps only the
+// records placed. Throws ProcedureFailure when the work copies cannot be made.
+Status ReapplyScanResult(FileDatabase& database, ScanResult* result);
 
 }  // namespace marlwick

@@ -140,7 +140,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
     session.scanned_keys[db_name] = ScannedKeys{rebuild.read_stamps(), std::move(kept_keys)};
   }
   // The board changed the database meanwhile: its changes stay, the removals are made again.
-  if (moved.changed()) moved = ReapplyScanResult(database, result);
+  if (moved.changed()) moved = ReapplyScanResult(database, &result);
   ReportMoveBack(session, "ScanDatabases", db_name, moved);
 }
 

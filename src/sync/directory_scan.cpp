@@ -122,7 +122,12 @@ class DatabaseAdditions {
   // database meanwhile, the new records go after the board's.
   Status Finish() {
     Status moved = append_.Finish(HatchOf(result_));
-    return moved.changed() ? ReapplyScanResult(database_, result_) : moved;
+    if (!moved.changed()) return moved;
+    auto considered = static_cast<int64_t>(result_.added.size());
+    moved = ReapplyScanResult(database_, &result_);
+    // A file the board added itself meanwhile is the board's addition, not the run's.
+    session_.progress.AddFilesAdded(static_cast<int64_t>(result_.added.size()) - considered);
+    return moved;
   }
   int64_t added() const { return static_cast<int64_t>(result_.added.size()); }
 

@@ -348,6 +348,8 @@ TEST_F(SynchronisationTest, FileTheBoardAddsItselfDuringTheScanGetsOneRecord) {
     }
   }
   EXPECT_EQ(records, 1);
+  // Counted as the board's addition, not the run's: photos and hatch.txt only.
+  EXPECT_EQ(ReadBytes(Data("STATKELB.DAT")).substr(52, 8), std::string("\2\0\0\0\2\0\0\0", 8));
 }
 
 // A database the scan of databases left as it was is not read again by the scan of
