@@ -137,4 +137,8 @@ bool HasWildcards(std::string_view path) {
   return path.find_first_of("*?") != std::string_view::npos;
 }
 
+bool IsAbsoluteBoardPath(std::string_view path) {
+  return path.find(":\\") != std::string_view::npos || (!path.empty() && path[0] == '/');
+}
+
 }  // namespace marlwick

@@ -26,4 +26,8 @@ bool IsAddressableName(std::string_view name);
 
 bool HasWildcards(std::string_view path);
 
+// True when a board path names its own root: it holds ":\" or starts with "/". Any other
+// lies under the home directory.
+bool IsAbsoluteBoardPath(std::string_view path);
+
 }  // namespace marlwick

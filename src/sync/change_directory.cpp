@@ -4,13 +4,10 @@
 #include "common/file_helpers.h"
 #include "common/text.h"
 #include "common/trap.h"
+#include "platform/path_rules.h"
 #include "platform/text_encoding.h"
 
 namespace marlwick {
-
-bool IsAbsoluteBoardPath(const std::string& path) {
-  return path.find(":\\") != std::string::npos || (!path.empty() && path[0] == '/');
-}
 
 bool ChangeDirectory(RunSession& session, const std::string& directory) {
   RunContext& context = session.context;

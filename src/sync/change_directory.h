@@ -13,7 +13,4 @@ namespace marlwick {
 // shows the directory.
 bool ChangeDirectory(RunSession& session, const std::string& directory);
 
-// True when a path names its own root: it holds ":\" or starts with "/".
-bool IsAbsoluteBoardPath(const std::string& path);
-
 }  // namespace marlwick

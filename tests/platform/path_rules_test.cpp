@@ -99,6 +99,15 @@ TEST(AddressableNameTest, RejectsWhatTheBoardCannotName) {
   }
 }
 
+TEST(BoardPathTest, AbsoluteWhenItNamesItsRoot) {
+  for (const char* path : {"C:\\BBS\\FILES", "d:\\", "/srv/bbs", "\\\\SERVER\\C:\\X"}) {
+    EXPECT_TRUE(IsAbsoluteBoardPath(path)) << path;
+  }
+  for (const char* path : {"FILES\\UPLOADS", "C:FILES", "", ".\\X", "\\FILES"}) {
+    EXPECT_FALSE(IsAbsoluteBoardPath(path)) << path;
+  }
+}
+
 TEST(ShortNamesTest, AVolumeWithoutShortNamesGetsTheAliasRule) {
   // As a volume with 8.3 names switched off lists them: no alternate names at all, except
   // where one is given to show that a real short name is never taken twice.
