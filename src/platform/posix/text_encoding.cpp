@@ -48,6 +48,8 @@ char32_t LowerCaseCharacter(char32_t c) {
 
 size_t CharacterCut(std::string_view text, size_t width) {
   if (width >= text.size()) return text.size();
+  // A cut after printable ASCII alone splits no character, in UTF-8 or any multi-byte charset.
+  if (IsPrintableAscii(text.substr(0, width))) return width;
   // Names on a POSIX disk are UTF-8 whatever the board's charset, so a UTF-8 sequence is never
   // split; a board that keeps a multi-byte charset other than UTF-8 needs its own characters
   // kept whole as well, which only its converter can tell.

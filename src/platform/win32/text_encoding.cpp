@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/ascii_case.h"
 #include "platform/charset_converter.h"
 #include "platform/win32/windows_api.h"
 
@@ -22,6 +23,8 @@ char32_t LowerCaseCharacter(char32_t c) { return MapOne(c, CharLowerW); }
 
 size_t CharacterCut(std::string_view text, size_t width) {
   if (width >= text.size()) return text.size();
+  // A cut after printable ASCII alone splits no character, in UTF-8 or any multi-byte charset.
+  if (IsPrintableAscii(text.substr(0, width))) return width;
   // Names come through the ANSI functions in the system's code page; the board's own charset
   // decides what a character is.
   std::unique_ptr<CharsetConverter> board;
