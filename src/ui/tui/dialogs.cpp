@@ -99,7 +99,6 @@ void RunMessageBox(Screen& screen, MainWindowEvents& events, const DrawBehind& d
       case 'o':
         return;
       case kResize:
-        screen.Invalidate();
         redraw = true;
         break;
       case kMouse: {
@@ -195,7 +194,6 @@ void RunAboutBox(Screen& screen, MainWindowEvents& events, const DrawBehind& dra
         redraw = true;
         break;
       case kResize:
-        screen.Invalidate();
         redraw = true;
         break;
       case kMouse: {

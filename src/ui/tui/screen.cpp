@@ -140,6 +140,8 @@ int Screen::ReadKey(int timeout_ms) {
     case KEY_F(10):
       return kF10;
     case KEY_RESIZE:
+      // The whole screen is sent again at the next refresh, in its new size.
+      Invalidate();
       return kResize;
     case KEY_ENTER:
     case '\r':

@@ -45,6 +45,8 @@ struct MenuBarItem {
 };
 constexpr MenuBarItem kMenus[] = {{Control::mnuFile, Control::mnuFileExit, 1},
                                   {Control::mnuHelp, Control::mnuHelpAbout, 7}};
+// An open menu's box, borders included: room for its one entry.
+constexpr int kMenuBoxWidth = 12;
 
 // "&File" shown as "File" with F underlined.
 void PutWithAccelerator(Screen& screen, int row, int col, const std::string& caption,
@@ -168,15 +170,22 @@ void TerminalFace::Press(Control control) {
   dirty_ = true;
 }
 
-void TerminalFace::OpenMenu(Menu menu) {
-  Control bar = menu == Menu::kFile ? Control::mnuFile : Control::mnuHelp;
-  menu_ = menu != Menu::kNone && form_->State(bar).enabled ? menu : Menu::kNone;
+void TerminalFace::OpenMenu(std::optional<size_t> menu) {
+  open_menu_ = menu && form_->State(kMenus[*menu].menu).enabled ? menu : std::nullopt;
   dirty_ = true;
+}
+
+std::optional<size_t> TerminalFace::MenuOfKey(int key) const {
+  if (key == kF10) return 0;
+  for (size_t i = 0; i < std::size(kMenus); ++i) {
+    char accelerator = AcceleratorOf(form_->State(kMenus[i].menu).caption);
+    if (accelerator != '\0' && key == kAlt + accelerator) return i;
+  }
+  return std::nullopt;
 }
 
 void TerminalFace::HandleKey(int key) {
   if (key == kResize) {
-    screen_->Invalidate();
     dirty_ = true;
     return;
   }
@@ -184,7 +193,7 @@ void TerminalFace::HandleKey(int key) {
     HandleClick(screen_->LastMouse());
     return;
   }
-  if (menu_ != Menu::kNone) {
+  if (open_menu_) {
     HandleMenuKey(key);
     return;
   }
@@ -211,45 +220,38 @@ void TerminalFace::HandleKey(int key) {
     case kEscape:
       Press(Control::cmdCancel);  // the cancel button
       break;
-    case kF10:
-    case kAlt + 'f':
-      OpenMenu(Menu::kFile);
-      break;
-    case kAlt + 'h':
-      OpenMenu(Menu::kHelp);
-      break;
     default:
+      if (std::optional<size_t> menu = MenuOfKey(key)) OpenMenu(menu);
       break;
   }
 }
 
 void TerminalFace::HandleMenuKey(int key) {
-  const MenuBarItem& open = kMenus[menu_ == Menu::kFile ? 0 : 1];
+  const MenuBarItem& open = kMenus[*open_menu_];
+  constexpr size_t kCount = std::size(kMenus);
   switch (key) {
     case kEscape:
     case kF10:
-      menu_ = Menu::kNone;
+      open_menu_.reset();
       break;
     case kLeft:
+    case kBackTab:
+      OpenMenu((*open_menu_ + kCount - 1) % kCount);
+      break;
     case kRight:
     case kTab:
-    case kBackTab:
-      OpenMenu(menu_ == Menu::kFile ? Menu::kHelp : Menu::kFile);
-      break;
-    case kAlt + 'f':
-      OpenMenu(Menu::kFile);
-      break;
-    case kAlt + 'h':
-      OpenMenu(Menu::kHelp);
+      OpenMenu((*open_menu_ + 1) % kCount);
       break;
     case kEnter:
     case kSpace:
-      menu_ = Menu::kNone;
+      open_menu_.reset();
       Press(open.entry);
       break;
     default:
-      if (key > 0 && key < 128 && key == AcceleratorOf(form_->State(open.entry).caption)) {
-        menu_ = Menu::kNone;
+      if (std::optional<size_t> menu = MenuOfKey(key)) {
+        OpenMenu(menu);
+      } else if (key > 0 && key < 128 && key == AcceleratorOf(form_->State(open.entry).caption)) {
+        open_menu_.reset();
         Press(open.entry);
       }
       break;
@@ -293,20 +295,21 @@ void TerminalFace::HandleClick(const MouseReport& mouse) {
   }
   // The menu bar, and the open menu's one entry under it.
   if (mouse.row == top + 1) {
-    for (const MenuBarItem& m : kMenus) {
+    for (size_t i = 0; i < std::size(kMenus); ++i) {
+      const MenuBarItem& m = kMenus[i];
       int width = static_cast<int>(Plain(form_->State(m.menu).caption).size()) + 2;
       if (mouse.col >= left + m.col && mouse.col < left + m.col + width) {
-        Menu wanted = m.menu == Control::mnuFile ? Menu::kFile : Menu::kHelp;
-        OpenMenu(menu_ == wanted ? Menu::kNone : wanted);
+        OpenMenu(open_menu_ == i ? std::nullopt : std::optional<size_t>(i));
         return;
       }
     }
   }
-  if (menu_ != Menu::kNone) {
-    const MenuBarItem& open = kMenus[menu_ == Menu::kFile ? 0 : 1];
-    menu_ = Menu::kNone;
+  if (open_menu_) {
+    const MenuBarItem& open = kMenus[*open_menu_];
+    open_menu_.reset();
     dirty_ = true;
-    if (mouse.row == top + 3 && mouse.col >= left + open.col && mouse.col < left + open.col + 12) {
+    if (mouse.row == top + 3 && mouse.col >= left + open.col &&
+        mouse.col < left + open.col + kMenuBoxWidth) {
       Press(open.entry);
     }
     return;
@@ -352,10 +355,10 @@ void TerminalFace::DrawMain() {
           kReverse);
   }
   // Menu bar.
-  for (const MenuBarItem& m : kMenus) {
+  for (size_t i = 0; i < std::size(kMenus); ++i) {
+    const MenuBarItem& m = kMenus[i];
     const ControlState& state = form_->State(m.menu);
-    bool open = (menu_ == Menu::kFile && m.menu == Control::mnuFile) ||
-                (menu_ == Menu::kHelp && m.menu == Control::mnuHelp);
+    bool open = open_menu_ == i;
     int attributes = !state.enabled ? kDim : open ? kReverse : kNormal;
     s.Put(top + 1, left + m.col, " ", attributes);
     PutWithAccelerator(s, top + 1, left + m.col + 1, state.caption, attributes);
@@ -405,13 +408,13 @@ void TerminalFace::DrawMain() {
 }
 
 void TerminalFace::DrawMenu() {
-  if (menu_ == Menu::kNone) return;
+  if (!open_menu_) return;
   Screen& s = *screen_;
   auto [top, left] = WindowOrigin();
-  const MenuBarItem& open = kMenus[menu_ == Menu::kFile ? 0 : 1];
+  const MenuBarItem& open = kMenus[*open_menu_];
   const ControlState& entry = form_->State(open.entry);
-  s.Box(top + 2, left + open.col, 3, 12);
-  s.Put(top + 3, left + open.col + 1, std::string(10, ' '), kReverse);
+  s.Box(top + 2, left + open.col, 3, kMenuBoxWidth);
+  s.Put(top + 3, left + open.col + 1, std::string(kMenuBoxWidth - 2, ' '), kReverse);
   PutWithAccelerator(s, top + 3, left + open.col + 2, entry.caption,
                      kReverse | (entry.enabled ? kNormal : kDim));
 }

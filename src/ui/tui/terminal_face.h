@@ -33,8 +33,6 @@ class TerminalFace : public MainWindowView {
   void ControlChanged(Control) override { dirty_ = true; }
 
  private:
-  enum class Menu { kNone, kFile, kHelp };
-
   // Handles one key (or mouse report) of the main window.
   void HandleKey(int key);
   void HandleClick(const MouseReport& mouse);
@@ -44,7 +42,10 @@ class TerminalFace : public MainWindowView {
   void MoveFocus(int step);
   // Puts the focus on the default button when the focused item can no longer take it.
   void KeepFocusUsable();
-  void OpenMenu(Menu menu);
+  // Opens the menu bar's `menu`th menu when its title is enabled; nullopt closes the menu.
+  void OpenMenu(std::optional<size_t> menu);
+  // The menu that a key opens: F10 the first, Alt and a title's accelerator that title's.
+  std::optional<size_t> MenuOfKey(int key) const;
   // Sends the window to the terminal when something changed.
   void Redraw();
   // Draws the window and its open menu, without sending them.
@@ -65,7 +66,7 @@ class TerminalFace : public MainWindowView {
   int spinner_ = 0;
   Control focus_ = Control::UseFilesBbs;
   std::optional<Control> hover_;
-  Menu menu_ = Menu::kNone;
+  std::optional<size_t> open_menu_;  // in kMenus
   std::chrono::steady_clock::time_point last_poll_{};
 };
 
