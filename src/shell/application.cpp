@@ -281,8 +281,8 @@ bool Application::UpdateFiles() {
 }
 
 void Application::Click(Control control) {
+  if (!form_.Usable(control)) return;
   const ControlState& state = form_.State(control);
-  if (!state.enabled || !state.visible) return;
   if (frmMain::IsOptionBox(control)) {
     form_.SetOption(control, state.value != 1);
     return;

@@ -28,6 +28,8 @@ class frmMain : public ProgressObserver {
   frmMain& operator=(const frmMain&) = delete;
 
   const ControlState& State(Control control) const { return states_[static_cast<size_t>(control)]; }
+  // Enabled and visible: an item the user can press.
+  bool Usable(Control control) const { return State(control).enabled && State(control).visible; }
   void SetEnabled(Control control, bool enabled);
   void SetVisible(Control control, bool visible);
 

@@ -5,7 +5,8 @@
 namespace marlwick {
 
 // What a face reports of the user: a face turns keys and clicks into these calls and does
-// nothing else with them. Items that are disabled or hidden are never reported.
+// nothing else with them. A press of an item that is disabled or hidden is ignored here, so a
+// face need not check.
 class MainWindowEvents {
  public:
   virtual ~MainWindowEvents() = default;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 
 #include "shell/sync_fixture.h"
@@ -13,11 +14,10 @@ using F = FileRecordLayout;
 // The items of the window's state table, with their state as "E"/"d" (enabled, disabled) and
 // "V"/"h" (visible, hidden).
 std::string StateTable(const frmMain& form) {
-  constexpr Control kItems[] = {Control::mnuFile,     Control::mnuHelp,      Control::cmdUpdate,
-                                Control::cmdStop,     Control::cmdCancel,    Control::UseFilesBbs,
-                                Control::ImportDiz,   Control::UseFilenameDesc,
-                                Control::HatchNetwork, Control::DeleteOffline, Control::ScanCDROMs,
-                                Control::flbFiles};
+  constexpr Control kItems[] = {
+      Control::mnuFile,      Control::mnuHelp,       Control::cmdUpdate,  Control::cmdStop,
+      Control::cmdCancel,    Control::UseFilesBbs,   Control::ImportDiz,  Control::UseFilenameDesc,
+      Control::HatchNetwork, Control::DeleteOffline, Control::ScanCDROMs, Control::flbFiles};
   std::string out;
   for (Control c : kItems) {
     const ControlState& state = form.State(c);
@@ -43,10 +43,9 @@ class MainWindowTest : public SyncTest {
       WriteBytes(board_.RootPath(std::string("FILES/UPLOADS/") + name), name);
     }
     WriteBytes(board_.RootPath("FILES/MORE/more.txt"), "more");
-    board_.WriteFileDatabase(
-        "UPLOADS", {{MakeFileRecord("GONE1.ZIP", "gone"), "g1"},
-                    {MakeFileRecord("ONE.TXT", "kept"), "k"},
-                    {MakeFileRecord("GONE2.ZIP", "gone"), "g2"}});
+    board_.WriteFileDatabase("UPLOADS", {{MakeFileRecord("GONE1.ZIP", "gone"), "g1"},
+                                         {MakeFileRecord("ONE.TXT", "kept"), "k"},
+                                         {MakeFileRecord("GONE2.ZIP", "gone"), "g2"}});
   }
 };
 
@@ -83,11 +82,10 @@ TEST_F(MainWindowTest, LabelsShowTheRunsFiguresAsText) {
   view_.on_events = [&] {
     if (!updating) return;
     const frmMain& form = app_->form();
-    std::string line = form.State(Control::ScanStatus).caption + "|" +
-                       form.State(Control::PctDone).caption + "|" +
-                       form.State(Control::CurrentDB).caption + "|" +
-                       form.State(Control::FilesAdded).caption + "|" +
-                       form.State(Control::FilesRemoved).caption;
+    std::string line =
+        form.State(Control::ScanStatus).caption + "|" + form.State(Control::PctDone).caption + "|" +
+        form.State(Control::CurrentDB).caption + "|" + form.State(Control::FilesAdded).caption +
+        "|" + form.State(Control::FilesRemoved).caption;
     if (seen.empty() || seen.back() != line) seen.push_back(line);
   };
   ASSERT_EQ(Run(""), ExitStatus::kWindowTakesOver);
@@ -140,6 +138,23 @@ TEST_F(MainWindowTest, CheckBoxesSetTheRunsOptions) {
   EXPECT_FALSE(app_->context().options.HatchNetwork);
   EXPECT_EQ(app_->form().State(Control::UseFilesBbs).value, 0);
   EXPECT_EQ(app_->form().State(Control::HatchNetwork).value, 0);
+}
+
+// A face reports what the user pressed; what cannot be pressed now is ignored here.
+TEST_F(MainWindowTest, PressesOfDisabledItemsAreIgnored) {
+  std::optional<bool> during_run;
+  view_.on_events = [&] {
+    if (app_ && app_->context().RunActive && !during_run &&
+        app_->form().State(Control::ScanStatus).caption != "") {
+      app_->Click(Control::HatchNetwork);  // disabled while a run works
+      during_run = app_->context().options.HatchNetwork;
+    }
+  };
+  ASSERT_EQ(Run(""), ExitStatus::kWindowTakesOver);
+  bool before = app_->context().options.HatchNetwork;
+  app_->Click(Control::cmdUpdate);
+  ASSERT_TRUE(during_run.has_value());
+  EXPECT_EQ(*during_run, before);
 }
 
 TEST_F(MainWindowTest, StopSignalEndsTheRunAtTheNextFileWithTheDatabaseWhole) {

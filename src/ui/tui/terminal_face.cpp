@@ -131,10 +131,8 @@ void TerminalFace::WaitForEvents() {
 }
 
 bool TerminalFace::Focusable(Control control) const {
-  const ControlState& state = form_->State(control);
   ControlKind kind = MainWindowLayout()[static_cast<size_t>(control)].kind;
-  return state.enabled && state.visible &&
-         (kind == ControlKind::kCheckBox || kind == ControlKind::kButton);
+  return form_->Usable(control) && (kind == ControlKind::kCheckBox || kind == ControlKind::kButton);
 }
 
 void TerminalFace::KeepFocusUsable() {
@@ -162,8 +160,6 @@ void TerminalFace::MoveFocus(int step) {
 }
 
 void TerminalFace::Press(Control control) {
-  const ControlState& state = form_->State(control);
-  if (!state.enabled || !state.visible) return;
   dirty_ = true;
   events_->Click(control);
   KeepFocusUsable();

@@ -219,24 +219,18 @@ void NativeFace::ApplyOne(Control control) {
   ShowWindow(window, state.visible ? SW_SHOWNA : SW_HIDE);
 }
 
-bool NativeFace::Usable(Control control) const {
-  const ControlState& state = form_->State(control);
-  return state.enabled && state.visible;
-}
-
 void NativeFace::Command(WORD id) {
   // Enter presses the default button, Escape the cancel button.
   if (id == IDOK) {
-    if (Usable(Control::cmdUpdate)) events_->Click(Control::cmdUpdate);
+    events_->Click(Control::cmdUpdate);
     return;
   }
   if (id == IDCANCEL) {
-    if (Usable(Control::cmdCancel)) events_->Click(Control::cmdCancel);
+    events_->Click(Control::cmdCancel);
     return;
   }
   if (id < kFirstControlId || id >= kFirstControlId + kControlCount) return;
-  Control control = static_cast<Control>(id - kFirstControlId);
-  if (Usable(control)) events_->Click(control);
+  events_->Click(static_cast<Control>(id - kFirstControlId));
 }
 
 LRESULT CALLBACK NativeFace::MainProc(HWND window, UINT message, WPARAM w, LPARAM l) {

@@ -48,7 +48,6 @@ class NativeFace : public MainWindowView {
   // Handles the queued messages.
   void Pump();
   void Command(WORD id);
-  bool Usable(Control control) const;
 
   const frmMain* form_ = nullptr;
   MainWindowEvents* events_ = nullptr;
