@@ -49,6 +49,14 @@ bool AnyGiven(const std::string& command_line, std::initializer_list<const char*
   return false;
 }
 
+// True when any of the switches is given and on.
+bool AnyOn(const std::string& command_line, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (ParamToBool(GetCommandLineParam(command_line, name))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Application::Application(Env& env, MainWindowView& view)
@@ -97,8 +105,7 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   context_.RunActive = true;
   context_.QuietMode = false;
   // Read as /Q is read: /N=0 is no preview.
-  bool preview = ParamToBool(GetCommandLineParam(command_line, kPreviewSwitches[0])) ||
-                 ParamToBool(GetCommandLineParam(command_line, kPreviewSwitches[1]));
+  bool preview = AnyOn(command_line, {kPreviewSwitches[0], kPreviewSwitches[1]});
   // Only another copy holding the lock stops this one; a lock that cannot be made at all
   // (a home directory this user cannot write, say) leaves the program unguarded rather than
   // unable to run. A preview takes no lock: it writes nothing that a running copy could
@@ -134,8 +141,7 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   ChangeDirectory(session_, TrimRight(context_.SysPaths.HomePath));
 
   MainWindowView& view = form_.view();
-  if (preview || ParamToBool(GetCommandLineParam(command_line, kQuietSwitches[0])) ||
-      ParamToBool(GetCommandLineParam(command_line, kQuietSwitches[1]))) {
+  if (preview || AnyOn(command_line, {kQuietSwitches[0], kQuietSwitches[1]})) {
     context_.QuietMode = true;
   } else if (!view.CanShow()) {
     // Not the silent end of a scheduled start: a cron line that forgot /Q must be seen.
@@ -157,20 +163,25 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   return ExitStatus::kWindowTakesOver;
 }
 
-ExitStatus Application::QuietRun(std::ostream& err) {
+RunSummary Application::RunToItsEnd(bool* completed) {
   int64_t failures_before = context_.failures_logged;
+  *completed = UpdateFiles();
+  // The last batch may still be putting the board's comment into an archive, or extracting
+  // into a preview's directory, which must not go before it ends.
+  session_.describer.WaitForLastBatch();
+  const RunProgress& progress = session_.progress;
+  return {progress.FilesAdded(), progress.FilesRemoved(), progress.DatabasesSkipped(),
+          context_.failures_logged - failures_before};
+}
+
+ExitStatus Application::QuietRun(std::ostream& err) {
   if (watcher_ != nullptr) watcher_->RunStarted();
   watching_ = watcher_;
-  bool completed = UpdateFiles();
-  // The last batch may still be putting the board's comment into an archive.
-  session_.describer.WaitForLastBatch();
+  bool completed = false;
+  RunSummary summary = RunToItsEnd(&completed);
   watching_ = nullptr;
-  if (watcher_ != nullptr) {
-    const RunProgress& progress = session_.progress;
-    watcher_->RunEnded({progress.FilesAdded(), progress.FilesRemoved(), progress.DatabasesSkipped(),
-                        context_.failures_logged - failures_before});
-  }
-  int64_t failures = context_.failures_logged - failures_before;
+  if (watcher_ != nullptr) watcher_->RunEnded(summary);
+  int64_t failures = summary.failures;
   // A scheduler sees every trouble: any line the run wrote to the error log fails it. A
   // database the board held is a normal event of the run log, not a failure.
   if (completed && failures == 0) return ExitStatus::kDone;
@@ -196,21 +207,14 @@ ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
   context_.SysPaths.TempPath = work.path();
   context_.SysPaths.ScratchPath = work.path();
   context_.preview = &preview;
-  int64_t failures_before = context_.failures_logged;
   auto started = std::chrono::steady_clock::now();
-  bool completed = UpdateFiles();
-  // The last extraction must have ended before its directory goes.
-  session_.describer.WaitForLastBatch();
+  bool completed = false;
+  RunSummary summary = RunToItsEnd(&completed);
   context_.preview = nullptr;
   context_.SysPaths = board_paths;
-  const RunProgress& progress = session_.progress;
-  int64_t failures = context_.failures_logged - failures_before;
-  out << SummaryText({progress.FilesAdded(), progress.FilesRemoved(), progress.DatabasesSkipped(),
-                      failures},
-                     std::chrono::steady_clock::now() - started, "standard error")
-      << "\n";
+  out << SummaryText(summary, std::chrono::steady_clock::now() - started, "standard error") << "\n";
   out.flush();
-  return completed && failures == 0 ? ExitStatus::kDone : ExitStatus::kRunFailed;
+  return completed && summary.failures == 0 ? ExitStatus::kDone : ExitStatus::kRunFailed;
 }
 
 ExitStatus Application::RunWindow() {

@@ -79,6 +79,9 @@ class Application : public EventPump, public MainWindowEvents {
 
  private:
   void ApplySwitches(const std::string& command_line);
+  // One synchronisation to its end, its last batch included; `completed` is false when the
+  // run could not finish its own steps.
+  RunSummary RunToItsEnd(bool* completed);
   // One quiet synchronisation, shown to the watcher if there is one.
   ExitStatus QuietRun(std::ostream& err);
   // A run that changes nothing on the board: what it would write to the run log goes to
