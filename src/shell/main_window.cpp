@@ -1,13 +1,12 @@
 #include "shell/main_window.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "shell/option_switches.h"
 
 namespace marlwick {
 namespace {
-
-constexpr Control kOptionBoxes[] = {Control::UseFilesBbs,     Control::ImportDiz,
-                                    Control::UseFilenameDesc, Control::HatchNetwork,
-                                    Control::DeleteOffline,   Control::ScanCDROMs};
 
 constexpr ProgressItem kProgressItems[] = {
     ProgressItem::kFilesAdded,  ProgressItem::kFilesRemoved,    ProgressItem::kScanPhase,
@@ -17,8 +16,8 @@ constexpr ProgressItem kProgressItems[] = {
 
 frmMain::frmMain(MainWindowView& view, RunSession& session) : view_(view), session_(session) {
   for (const ControlLayout& item : MainWindowLayout()) Mutable(item.id).caption = item.caption;
-  for (Control box : kOptionBoxes) {
-    Mutable(box).value = OptionOf(session_.context.options, box) ? 1 : 0;
+  for (const OptionSwitch& s : kOptionSwitches) {
+    Mutable(s.box).value = session_.context.options.*s.option ? 1 : 0;
   }
   // The file list only serves the scans; it is never shown.
   Mutable(Control::flbFiles).visible = false;
@@ -54,20 +53,19 @@ void frmMain::SetVisible(Control control, bool visible) {
 }
 
 bool frmMain::IsOptionBox(Control control) {
-  for (Control box : kOptionBoxes) {
-    if (box == control) return true;
-  }
-  return false;
+  return std::any_of(std::begin(kOptionSwitches), std::end(kOptionSwitches),
+                     [control](const OptionSwitch& s) { return s.box == control; });
 }
 
 void frmMain::SetOption(Control box, bool checked) {
-  if (!IsOptionBox(box)) return;
-  OptionOf(session_.context.options, box) = checked;
+  bool* option = OptionOf(session_.context.options, box);
+  if (option == nullptr) return;
+  *option = checked;
   SetValue(box, checked ? 1 : 0);
 }
 
 void frmMain::SetOptionsEnabled(bool enabled) {
-  for (Control box : kOptionBoxes) SetEnabled(box, enabled);
+  for (const OptionSwitch& s : kOptionSwitches) SetEnabled(s.box, enabled);
 }
 
 void frmMain::EnterStartupState() {

@@ -5,21 +5,11 @@
 
 namespace marlwick {
 
-bool& OptionOf(RunOptions& options, Control box) {
-  switch (box) {
-    case Control::UseFilesBbs:
-      return options.UseFilesBbs;
-    case Control::ImportDiz:
-      return options.ImportDiz;
-    case Control::UseFilenameDesc:
-      return options.UseFilenameDesc;
-    case Control::HatchNetwork:
-      return options.HatchNetwork;
-    case Control::DeleteOffline:
-      return options.DeleteOffline;
-    default:
-      return options.ScanCDROMs;
+bool* OptionOf(RunOptions& options, Control box) {
+  for (const OptionSwitch& s : kOptionSwitches) {
+    if (s.box == box) return &(options.*s.option);
   }
+  return nullptr;
 }
 
 bool IsKnownSwitch(const std::string& name) {

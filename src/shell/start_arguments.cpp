@@ -53,7 +53,7 @@ std::string UsageText() {
     std::string names = std::string("  ") + s.short_form + ", " + s.long_form;
     names.resize(27, ' ');
     text << names << MainWindowLayout()[static_cast<size_t>(s.box)].caption
-         << (OptionOf(defaults, s.box) ? " (default: on)" : " (default: off)") << "\n";
+         << (defaults.*s.option ? " (default: on)" : " (default: off)") << "\n";
   }
   text << "  /?, /VER, /VERSION       the board's own help and version texts\n\n"
           "A switch without a value turns its option on; /ID=0, /ID=OFF, /ID=NO or\n"

@@ -140,6 +140,33 @@ TEST_F(MainWindowTest, CheckBoxesSetTheRunsOptions) {
   EXPECT_EQ(app_->form().State(Control::HatchNetwork).value, 0);
 }
 
+TEST_F(MainWindowTest, EachCheckBoxTurnsItsOwnOption) {
+  using Get = bool (*)(const RunOptions&);
+  struct Case {
+    Control box;
+    Get option;
+  } cases[] = {
+      {Control::UseFilesBbs, [](const RunOptions& o) { return o.UseFilesBbs; }},
+      {Control::ImportDiz, [](const RunOptions& o) { return o.ImportDiz; }},
+      {Control::UseFilenameDesc, [](const RunOptions& o) { return o.UseFilenameDesc; }},
+      {Control::HatchNetwork, [](const RunOptions& o) { return o.HatchNetwork; }},
+      {Control::DeleteOffline, [](const RunOptions& o) { return o.DeleteOffline; }},
+      {Control::ScanCDROMs, [](const RunOptions& o) { return o.ScanCDROMs; }},
+  };
+  ASSERT_EQ(Run(""), ExitStatus::kWindowTakesOver);
+  for (const Case& c : cases) {
+    RunOptions before = app_->context().options;
+    app_->Click(c.box);
+    const RunOptions& after = app_->context().options;
+    for (const Case& other : cases) {
+      EXPECT_EQ(other.option(after),
+                other.box == c.box ? !other.option(before) : other.option(before))
+          << static_cast<int>(c.box) << " " << static_cast<int>(other.box);
+    }
+    EXPECT_EQ(app_->form().State(c.box).value, c.option(after) ? 1 : 0);
+  }
+}
+
 // A face reports what the user pressed; what cannot be pressed now is ignored here.
 TEST_F(MainWindowTest, PressesOfDisabledItemsAreIgnored) {
   std::optional<bool> during_run;
