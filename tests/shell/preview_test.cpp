@@ -95,12 +95,6 @@ class PreviewTest : public SyncTest {
 };
 
 TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
-  auto hold = [](const std::string& path) {
-    std::unique_ptr<File> holder;
-    Env::Default().OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
-                            &holder);
-    return holder;
-  };
   std::unique_ptr<File> holder;
   const std::vector<PreviewCase> cases = {
       {"adds",
@@ -146,7 +140,7 @@ TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
        "",
        [&](BoardWriter& board) {
          WriteBytes(board.RootPath("FILES/UPLOADS/new.txt"), "new");
-         holder = hold(board.Path(BoardDir::kFileDb, "UPLOADS.DAT"));
+         holder = Hold(board.Path(BoardDir::kFileDb, "UPLOADS.DAT"));
        },
        {"Removed:  ERROR         UPLOADS  - Database file was locked..."},
        "marlwick: 0 files added, 0 removed, 2 databases skipped, 0 failures"},  // once a scan

@@ -34,6 +34,13 @@ ExitStatus SyncTest::Run(const std::string& command_line) {
   return app_->Main(command_line, output_, errors_);
 }
 
+std::unique_ptr<File> SyncTest::Hold(const std::string& path) {
+  std::unique_ptr<File> holder;
+  Env::Default().OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
+                          &holder);
+  return holder;
+}
+
 std::vector<FileEntry> SyncTest::Database(const std::string& name) const {
   return ReadFileDatabase(FileDb(name + ".DAT"), FileDb(name + ".BIN"));
 }

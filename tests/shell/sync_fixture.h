@@ -61,6 +61,9 @@ class SyncTest : public ::testing::Test {
   std::string FileDb(const std::string& name) const { return board_.Path(BoardDir::kFileDb, name); }
   std::vector<FileEntry> Database(const std::string& name) const;
   std::string RunLogEntries() const;  // the run log without its four header lines
+  // The file opened as the board's programs open it, which locks its database against a run;
+  // nullptr when it cannot be opened.
+  static std::unique_ptr<File> Hold(const std::string& path);
 
   TempDir dir_;
   ScopedEnvVar drive_;

@@ -58,14 +58,6 @@ class SynchronisationTest : public SyncTest {
     WriteBytes(board_.Path(BoardDir::kScratch, "junk.tmp"), "junk");
   }
 
-  // The file opened as the board's programs open it, which locks its database against a run.
-  static std::unique_ptr<File> Hold(const std::string& path) {
-    std::unique_ptr<File> holder;
-    Env::Default().OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
-                            &holder);
-    return holder;
-  }
-
   // The board adds a record for `name` to UPLOADS the first time the window shows `phase` on
   // database `shown`; board_changed_ tells that it did.
   void BoardAddsARecordWhenShowing(const std::string& phase, const std::string& shown,
@@ -198,11 +190,8 @@ TEST_F(SynchronisationTest, NewFilesAreHatchedOnlyOnceTheyAreInTheDatabase) {
   board_.WriteFileDatabase("NETWORK", {});
   {
     // The board holds the network database's store: its records cannot be moved back.
-    std::unique_ptr<File> holder;
-    ASSERT_TRUE(Env::Default()
-                    .OpenFile(FileDb("NETWORK.BIN"), Access::kRead, Share::kDenyNone,
-                              Disposition::kOpenExisting, &holder)
-                    .ok());
+    std::unique_ptr<File> holder = Hold(FileDb("NETWORK.BIN"));
+    ASSERT_NE(holder, nullptr);
     EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
     EXPECT_EQ(Database("NETWORK").size(), 0u);
     EXPECT_FALSE(Exists(Data("SPOOL.NET")));  // nothing added, nothing hatched
