@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/text.h"
 #include "describe/archive_names.h"
 #include "support/counting_pump.h"
 #include "support/fault_env.h"
@@ -198,22 +199,15 @@ TEST_F(ArchiveDescriptionTest, ArchiverNotInstalledIsLoggedOnceARun) {
   std::string one = Zip("ONE.ZIP", {{"FILE_ID.DIZ", "one"}});
   std::string two = Zip("TWO.ZIP", {{"FILE_ID.DIZ", "two"}});
   auto reports = [&] {
-    std::string log = ReadBytes(dir_.Sub("home/BRDERROR.LOG"));
-    size_t count = 0;
-    for (size_t at = 0; (at = log.find("RunBatchCommand - Archiver not installed: "
-                                       "marlwick-no-such-unzip",
-                                       at)) != std::string::npos;
-         ++at) {
-      ++count;
-    }
-    return count;
+    return CountOccurrences(ReadBytes(dir_.Sub("home/BRDERROR.LOG")),
+                            "RunBatchCommand - Archiver not installed: marlwick-no-such-unzip");
   };
   EXPECT_EQ(Describe(one), "");
   EXPECT_EQ(Describe(two), "");
-  EXPECT_EQ(reports(), 1u);
+  EXPECT_EQ(reports(), 1);
   describer_.BeginRun();
   EXPECT_EQ(Describe(one), "");
-  EXPECT_EQ(reports(), 2u);
+  EXPECT_EQ(reports(), 2);
   EXPECT_EQ(context_.failures_logged, 2);
 }
 

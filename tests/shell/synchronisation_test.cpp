@@ -148,12 +148,7 @@ TEST_F(SynchronisationTest, UploaderIsReadAgainUntilItIsRead) {
     EXPECT_EQ(Run("/Q"), c.failures == 0 ? ExitStatus::kDone : ExitStatus::kRunFailed);
 
     std::string errors = ReadBytes(Home("BRDERROR.LOG"));
-    size_t logged = 0;
-    for (size_t at = errors.find("modHOLT GetUser - Permission denied"); at != std::string::npos;
-         at = errors.find("modHOLT GetUser - Permission denied", at + 1)) {
-      ++logged;
-    }
-    EXPECT_EQ(logged, static_cast<size_t>(c.logged)) << errors;
+    EXPECT_EQ(CountOccurrences(errors, "modHOLT GetUser - Permission denied"), c.logged) << errors;
     std::vector<FileEntry> uploads = Database("UPLOADS");
     std::vector<FileEntry> network = Database("NETWORK");
     ASSERT_EQ(uploads.size(), 3u);
