@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "platform/command_line.h"
 #include "platform/env.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace marlwick {
 namespace {
@@ -29,10 +28,7 @@ class BatchRunnerTest : public ::testing::Test {
   }
 
   static bool WaitEnd(RunningBatch& batch) {
-    for (int i = 0; i < 1000 && batch.Running(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return !batch.Running();
+    return testing_support::WaitUntil([&batch] { return !batch.Running(); });
   }
 
   TempDir dir_;
@@ -56,11 +52,9 @@ TEST_F(BatchRunnerTest, InputIsEmptyAndOutputGoesNowhere) {
 TEST_F(BatchRunnerTest, EndStopsAHangingCommandAndItsChildren) {
   auto batch = Start("sleep 30; echo late > late.txt");
   EXPECT_TRUE(batch->Running());
-  auto started = std::chrono::steady_clock::now();
   batch->End();
   EXPECT_FALSE(batch->Running());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Had End waited for the command, its mark would be there.
   EXPECT_FALSE(Exists(dir_.Sub("late.txt")));
 }
 

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/env.h"
 #include "platform/path_rules.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace marlwick {
 namespace {
@@ -17,6 +16,7 @@ using testing_support::Exists;
 using testing_support::ReadBytes;
 using testing_support::ScopedCurrentDir;
 using testing_support::TempDir;
+using testing_support::WaitUntil;
 using testing_support::WriteBytes;
 
 // What every operating-system layer promises, on paths in the system's own form: the tests
@@ -266,11 +266,7 @@ TEST_F(EnvContractTest, BatchRunsDetachedAndDeletesItself) {
   WriteBytes(dir_.Sub("MARLW.BAT"), "@ECHO OFF\r\necho hi> out.txt\r\nDEL MARLW.BAT > NUL.\r\n");
   std::unique_ptr<RunningBatch> batch;
   ASSERT_TRUE(env_.StartBatch("MARLW.BAT", &batch).ok());
-  // Bounded, not timed: the batch is given ample time to end.
-  for (int i = 0; i < 3000 && batch->Running(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_FALSE(batch->Running());
+  ASSERT_TRUE(WaitUntil([&] { return !batch->Running(); }));
   EXPECT_EQ(ReadBytes(dir_.Sub("out.txt")).substr(0, 2), "hi");
   EXPECT_FALSE(Exists(dir_.Sub("MARLW.BAT")));
   EXPECT_FALSE(env_.StartBatch("MISSING.BAT", &batch).ok());

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "common/file_helpers.h"
 #include "platform/command_line.h"
@@ -13,6 +11,7 @@
 #include "platform/win32/file_search.h"
 #include "platform/win32/windows_api.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace marlwick {
 namespace {
@@ -21,19 +20,11 @@ using testing_support::Exists;
 using testing_support::ReadBytes;
 using testing_support::ScopedCurrentDir;
 using testing_support::TempDir;
+using testing_support::WaitUntil;
 using testing_support::WriteBytes;
 
 // The variable that turns this test program into a helper process that holds a file.
 constexpr char kHoldVariable[] = "MARLWICK_TEST_HOLD";
-
-bool WaitFor(const std::function<bool()>& done) {
-  // Bounded, not timed: another process is given ample time.
-  for (int i = 0; i < 3000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
 
 // Run in the helper process only: holds the named file open without sharing until told.
 TEST(Win32HolderProcess, HoldsTheFileUntilReleased) {
@@ -43,7 +34,7 @@ TEST(Win32HolderProcess, HoldsTheFileUntilReleased) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   WriteBytes(std::string(path) + ".ready", "");
-  EXPECT_TRUE(WaitFor([&] { return Exists(std::string(path) + ".release"); }));
+  EXPECT_TRUE(WaitUntil([&] { return Exists(std::string(path) + ".release"); }));
   CloseHandle(held);
 }
 
@@ -69,7 +60,7 @@ TEST_F(Win32EnvTest, AFileAnotherProcessHoldsWithoutSharingIsLocked) {
                                 nullptr, nullptr, &startup, &process);
   _putenv((std::string(kHoldVariable) + "=").c_str());
   ASSERT_TRUE(started);
-  ASSERT_TRUE(WaitFor([&] { return Exists(path + ".ready"); }));
+  ASSERT_TRUE(WaitUntil([&] { return Exists(path + ".ready"); }));
 
   std::unique_ptr<File> file;
   EXPECT_TRUE(
@@ -149,7 +140,7 @@ TEST_F(Win32EnvTest, CmdExeReadsQuotedValuesAsTextAndRunsNothing) {
     WriteBytes(dir_.Sub("MARLW.BAT"), "@ECHO OFF\r\n" + line + "\r\n");
     std::unique_ptr<RunningBatch> batch;
     ASSERT_TRUE(env_.StartBatch("MARLW.BAT", &batch).ok());
-    ASSERT_TRUE(WaitFor([&] { return !batch->Running(); })) << value;
+    ASSERT_TRUE(WaitUntil([&] { return !batch->Running(); })) << value;
     // echo shows the argument as the program gets it, quotes and all; a quote inside the
     // value comes escaped for the program's argument parser.
     std::string argument;

@@ -3,12 +3,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include "shell/sync_fixture.h"
+#include "support/wait.h"
 
 namespace marlwick::testing_support {
 namespace {
@@ -137,10 +136,7 @@ TEST_F(ProgramTest, OneCopyPerBoardAndStopSignalsEndARunAtOnce) {
   WriteBytes(board_.RootPath("FILES/HANG.ZIP"), "PK FILE_ID.DIZ");
   pid_t run = StartQuietRun();
   ASSERT_GT(run, 0);
-  for (int i = 0; i < 500 && !Exists(Home("MARLW.BAT")); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(Exists(Home("MARLW.BAT")));
+  ASSERT_TRUE(WaitUntil([&] { return Exists(Home("MARLW.BAT")); }));
 
   // Another start on this board, by another environment, is refused at once.
   Outcome second = RunProgram("/Q",

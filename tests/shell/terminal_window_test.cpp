@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "shell/sync_fixture.h"
+#include "support/wait.h"
 
 namespace marlwick::testing_support {
 namespace {
@@ -38,13 +37,10 @@ class TerminalWindowTest : public SyncTest {
   }
   std::string Screen() { return Tmux("capture-pane -p -t window"); }
   void Keys(const std::string& keys) { Tmux("send-keys -t window " + keys); }
-  // Waits up to thirty seconds for the text to show: a loaded machine starts tmux slowly.
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 600; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+  // Waits for the text to show (or, with `shown` false, to go): a loaded machine starts tmux
+  // slowly.
+  bool WaitFor(const std::string& text, bool shown = true) {
+    return WaitUntil([&] { return (Screen().find(text) != std::string::npos) == shown; });
   }
 
   std::string socket_;
@@ -70,15 +66,10 @@ TEST_F(TerminalWindowTest, UpdateThenAboutThenClose) {
   ASSERT_TRUE(WaitFor("Version 1.7.070301")) << Screen();
   EXPECT_NE(Screen().find("Marlwick - About"), std::string::npos);
   Keys("Escape");  // closes the About box only
-  for (int i = 0; i < 20 && Screen().find("Version 1.7.070301") != std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_EQ(Screen().find("Version 1.7.070301"), std::string::npos);
+  EXPECT_TRUE(WaitFor("Version 1.7.070301", false)) << Screen();
 
   Keys("Escape");  // the cancel button, Close
-  for (int i = 0; i < 100 && !Exists(status_file); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  ASSERT_TRUE(WaitUntil([&] { return Exists(status_file); }));
   EXPECT_EQ(ReadBytes(status_file), "EXIT=0\n");
   EXPECT_EQ(Database("UPLOADS").size(), 1u);
 }
