@@ -51,6 +51,11 @@ struct SearchFilter {
   // Without details a search reports only the kind of each entry (directory, hidden,
   // system): size, date and read-only stay unset, which may spare a query per entry.
   bool details = true;
+
+  // Whether an entry of these attributes is reported.
+  bool Admits(const FileAttributes& a) const {
+    return (!a.hidden || hidden) && (!a.system || system) && (!a.directory || directories);
+  }
 };
 
 // The local wall clock, broken down, with the zone's bias (UTC = local + bias minutes).

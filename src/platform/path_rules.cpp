@@ -141,4 +141,12 @@ bool IsAbsoluteBoardPath(std::string_view path) {
   return path.find(":\\") != std::string_view::npos || (!path.empty() && path[0] == '/');
 }
 
+std::string JoinAsWritten(const std::string& directory, std::string_view name) {
+  char separator = directory.find('\\') != std::string::npos ? '\\' : '/';
+  std::string path = directory;
+  if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += separator;
+  path.append(name);
+  return path;
+}
+
 }  // namespace marlwick

@@ -26,6 +26,10 @@ bool IsAddressableName(std::string_view name);
 
 bool HasWildcards(std::string_view path);
 
+// `name` joined to `directory` in the directory's own kind of separator (a backslash when it
+// holds one, else "/"), as the directory was written.
+std::string JoinAsWritten(const std::string& directory, std::string_view name);
+
 // True when a board path names its own root: it holds ":\" or starts with "/". Any other
 // lies under the home directory.
 bool IsAbsoluteBoardPath(std::string_view path);

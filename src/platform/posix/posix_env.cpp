@@ -108,11 +108,7 @@ class PosixEnv : public Env {
                       .ok()) {
         continue;  // vanished since the index was read
       }
-      const FileAttributes& a = out.attributes;
-      if ((a.hidden && !filter.hidden) || (a.system && !filter.system) ||
-          (a.directory && !filter.directories)) {
-        continue;
-      }
+      if (!filter.Admits(out.attributes)) continue;
       out.name = entry.name;
       out.short_name = entry.short_name;
       entries->push_back(std::move(out));
@@ -275,11 +271,7 @@ class PosixEnv : public Env {
     std::string name_template = JoinPosix(native, prefix + "XXXXXX");
     posix::UniqueFd fd(mkostemp(name_template.data(), O_CLOEXEC));
     if (fd.get() < 0) return ErrnoError(errno, directory);
-    std::string name = posix::BaseNameOf(name_template);
-    char separator = directory.find('\\') != std::string::npos ? '\\' : '/';
-    *path = directory;
-    if (path->empty() || (path->back() != '\\' && path->back() != '/')) *path += separator;
-    *path += name;
+    *path = JoinAsWritten(directory, posix::BaseNameOf(name_template));
     return Status::OK();
   }
 

@@ -103,11 +103,7 @@ class Win32Env : public Env {
                    std::vector<DirEntry>* entries) override {
     Status s = win32::FindMatching(pattern, entries);
     if (!s.ok()) return s;
-    std::erase_if(*entries, [&](const DirEntry& e) {
-      const FileAttributes& a = e.attributes;
-      return (a.hidden && !filter.hidden) || (a.system && !filter.system) ||
-             (a.directory && !filter.directories);
-    });
+    std::erase_if(*entries, [&](const DirEntry& e) { return !filter.Admits(e.attributes); });
     return Status::OK();
   }
 
@@ -280,11 +276,7 @@ class Win32Env : public Env {
     if (GetTempFileNameA(directory.c_str(), prefix.c_str(), 0, buffer) == 0) {
       return LastError(directory);
     }
-    // The name joined to the directory as it was written, in its own kind of separator.
-    char separator = directory.find('\\') != std::string::npos ? '\\' : '/';
-    *path = directory;
-    if (path->empty() || !IsSeparator(path->back())) *path += separator;
-    *path += win32::NamePart(buffer);
+    *path = JoinAsWritten(directory, win32::NamePart(buffer));
     return Status::OK();
   }
 
