@@ -13,7 +13,7 @@ bool IsMissing(int error_number);
 Status ErrnoError(int error_number, const std::string& path);
 // An open refused because another program holds the file (a Windows sharing violation).
 Status SharingViolation(const std::string& path);
-// A board path that names nothing on this system (an unmapped drive, a "\" root).
+// An empty board path, which names nothing.
 Status PathNamesNothing(const std::string& path);
 
 }  // namespace marlwick::posix
