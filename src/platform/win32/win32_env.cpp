@@ -1,5 +1,6 @@
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "platform/env.h"
@@ -67,6 +68,13 @@ bool RewriteComponents(const std::string& path, NameOf name_of, std::string* out
   return true;
 }
 
+// The entry a path names, as a directory search finds it; nullopt for none.
+std::optional<DirEntry> EntryAt(const std::string& path) {
+  std::vector<DirEntry> found;
+  if (!win32::FindMatching(path, &found).ok() || found.empty()) return std::nullopt;
+  return found.front();
+}
+
 class Win32Env : public Env {
  public:
   Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
@@ -110,10 +118,9 @@ class Win32Env : public Env {
   Status GetLongPath(const std::string& path, std::string* long_path) override {
     long_path->clear();
     auto stored = [](const std::string& prefix, std::string* name) {
-      std::vector<DirEntry> found;
-      if (!win32::FindMatching(prefix, &found).ok() || found.empty()) return false;
-      *name = found.front().name;
-      return true;
+      std::optional<DirEntry> entry = EntryAt(prefix);
+      if (entry) *name = entry->name;
+      return entry.has_value();
     };
     if (!RewriteComponents(path, stored, long_path)) {
       return WindowsError(ERROR_FILE_NOT_FOUND, path);
@@ -144,10 +151,9 @@ class Win32Env : public Env {
         *name = last;
         return true;
       }
-      std::vector<DirEntry> found;
-      if (!win32::FindMatching(prefix, &found).ok() || found.empty()) return false;
-      *name = found.front().short_name;
-      return true;
+      std::optional<DirEntry> entry = EntryAt(prefix);
+      if (entry) *name = entry->short_name;
+      return entry.has_value();
     };
     if (!RewriteComponents(from_system, short_name, short_path)) {
       return WindowsError(ERROR_FILE_NOT_FOUND, path);
