@@ -1,6 +1,7 @@
 #include "board/scan_reapply.h"
 
 #include "board/database_rebuild.h"
+#include "platform/fnv1a.h"
 
 namespace marlwick {
 
@@ -13,15 +14,20 @@ PendingHatch HatchOf(const ScanResult& result) {
   return hatch;
 }
 
+uint64_t RemovedRecordHash(const FileRecord& record) {
+  Fnv1a hash;
+  for (char c : record.bytes()) hash.Add(static_cast<unsigned char>(c));
+  return hash.value();
+}
+
 Status ReapplyScanResult(FileDatabase& database, ScanResult* result) {
   DatabaseRebuild rebuild(database);
   std::unordered_set<std::string> keys;
   for (int64_t number = 1; number <= rebuild.RecordCount(); ++number) {
     FileRecord record = rebuild.ReadRecord(number);
-    std::string key = FileKeyOf(record);
-    if (result->removed.count(key) != 0) continue;
+    if (result->removed.count(RemovedRecordHash(record)) != 0) continue;
     rebuild.Keep(record, rebuild.ReadDescription(record));
-    keys.insert(key);
+    keys.insert(FileKeyOf(record));
   }
   std::vector<AddedFile> placed;
   for (AddedFile& added : result->added) {

@@ -115,7 +115,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
       kept_keys.Insert(FileKeyOf(record));
       rebuild.Keep(record, description);
     } else {
-      result.removed.insert(FileKeyOf(record));
+      result.removed.insert(RemovedRecordHash(record));
       ++removed;
       session.progress.AddFilesRemoved(1);
       MarlwickLog(context, file_name, Trim(db.Text(DatabaseRecordLayout::kName)),

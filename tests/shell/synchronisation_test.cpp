@@ -320,6 +320,30 @@ TEST_P(BoardChangesDuringAScanTest, AreKept) {
   EXPECT_EQ(board_text, "board text");
 }
 
+// A file the scan found gone and removed is uploaded again while the scan works: the board's
+// new record stays when the removals are made again.
+TEST_F(SynchronisationTest, RecordTheBoardAddsAgainForARemovedFileStays) {
+  bool uploaded = false;
+  view_.on_events = [&] {
+    if (!uploaded && app_ &&
+        app_->form().State(Control::ScanStatus).caption == "Scanning Databases" &&
+        app_->form().State(Control::CurrentDB).caption == "UPLOADS") {
+      uploaded = true;
+      WriteBytes(board_.RootPath("FILES/UPLOADS/MISSING.ZIP"), "back");
+      BoardAddsARecord(FileDb("UPLOADS.DAT"), FileDb("UPLOADS.BIN"), "MISSING.ZIP");
+    }
+  };
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  ASSERT_TRUE(uploaded);
+  std::vector<std::string> descriptions;
+  for (const FileEntry& entry : Database("UPLOADS")) {
+    if (Trim(entry.record.Text(F::kFileName)) == "MISSING.ZIP") {
+      descriptions.push_back(entry.description);
+    }
+  }
+  EXPECT_EQ(descriptions, std::vector<std::string>{"board text"});
+}
+
 TEST_F(SynchronisationTest, FileTheBoardAddsItselfDuringTheScanGetsOneRecord) {
   BoardAddsARecordWhenShowing("Scanning Directories", "UPLOADS", "NEW.TXT");
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
