@@ -23,9 +23,10 @@ FileDatabase::FileDatabase(RunContext& context, std::string_view name)
 
 LivePairStamps FileDatabase::ReadLiveStamps() {
   LivePairStamps stamps;
-  FileAttributes attributes;
-  if (env_.GetAttributes(live_records_, &attributes).ok()) stamps.records = attributes.change_stamp;
-  if (env_.GetAttributes(live_store_, &attributes).ok()) stamps.store = attributes.change_stamp;
+  FileAttributes records, store;
+  if (env_.GetAttributes(live_records_, &records).ok()) stamps.records = records.change_stamp;
+  if (env_.GetAttributes(live_store_, &store).ok()) stamps.store = store.change_stamp;
+  stamps.settled = records.stamp_settled && store.stamp_settled;
   return stamps;
 }
 

@@ -34,6 +34,9 @@ struct FileAttributes {
   // Changes whenever the file's content may have changed (another file in its place, a
   // write, a new size); 0 where the system cannot tell.
   uint64_t change_stamp = 0;
+  // The stamp moves with any write from now on: the last one was longer ago than the file
+  // system's times can tell apart. A write within that time may leave the stamp as it was.
+  bool stamp_settled = false;
 };
 
 // A directory entry as a search returns it.

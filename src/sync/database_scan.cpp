@@ -135,9 +135,11 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   }
   Status moved = rebuild.Finish();
   // Left exactly as read, the database holds the keys of the records kept: the directory
-  // scan need not read them again while the pair's stamps stay.
-  if (moved.ok() && looked_at_all && rebuild.LeftAsItWas() && rebuild.read_stamps().Known()) {
-    session.scanned_keys[db_name] = ScannedKeys{rebuild.read_stamps(), std::move(kept_keys)};
+  // scan need not read them again while the pair's stamps stay. Stamps read so soon after a
+  // write that a later one could keep them are no proof of that.
+  const LivePairStamps& read = rebuild.read_stamps();
+  if (moved.ok() && looked_at_all && rebuild.LeftAsItWas() && read.Known() && read.settled) {
+    session.scanned_keys[db_name] = ScannedKeys{read, std::move(kept_keys)};
   }
   // The board changed the database meanwhile: its changes stay, the removals are made again.
   if (moved.changed()) moved = ReapplyScanResult(database, &result);

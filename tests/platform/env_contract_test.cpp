@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -233,6 +234,25 @@ TEST_F(EnvContractTest, ReplaceRefusesATargetChangedSinceItWasRead) {
   replacement.expected_stamp = read.change_stamp;
   ASSERT_TRUE(env_.ReplaceFiles({replacement}).ok());
   EXPECT_EQ(ReadBytes(dir_.Sub("GAMES.DAT")), "scan's result");
+}
+
+// A stamp proves nothing changed only once no write can share its time; a time ahead of the
+// clock (a write just now, as far as any clock can tell) never settles.
+TEST_F(EnvContractTest, StampsSettleOnceNoWriteCanShareTheirTime) {
+  using Clock = std::filesystem::file_time_type::clock;
+  struct Case {
+    const char* name;
+    std::chrono::seconds age;
+    bool settled;
+  } cases[] = {{"old.dat", std::chrono::seconds(10), true},
+               {"ahead.dat", std::chrono::seconds(-3600), false}};
+  for (const Case& c : cases) {
+    WriteBytes(dir_.Sub(c.name), "x");
+    std::filesystem::last_write_time(dir_.Sub(c.name), Clock::now() - c.age);
+    FileAttributes attributes;
+    ASSERT_TRUE(env_.GetAttributes(At(c.name), &attributes).ok()) << c.name;
+    EXPECT_EQ(attributes.stamp_settled, c.settled) << c.name;
+  }
 }
 
 TEST_F(EnvContractTest, UniqueTempFilesAreNewEmptyAndInTheirDirectory) {

@@ -365,6 +365,11 @@ TEST_F(SynchronisationTest, FileTheBoardAddsItselfDuringTheScanGetsOneRecord) {
 TEST_F(SynchronisationTest, RecordTheBoardAddsBetweenTheScansIsSeen) {
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
   app_.reset();
+  // Written long enough ago that a later write must move the pair's stamps.
+  for (const char* name : {"UPLOADS.DAT", "UPLOADS.BIN"}) {
+    std::filesystem::last_write_time(
+        FileDb(name), std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10));
+  }
   WriteBytes(board_.RootPath("FILES/UPLOADS/late.txt"), "late");
   BoardAddsARecordWhenShowing("Scanning Databases", "NETWORK", "LATE.TXT");
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);

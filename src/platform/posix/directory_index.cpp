@@ -8,15 +8,12 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/change_window.h"
 #include "platform/short_names.h"
 
 namespace marlwick::posix {
 namespace {
 
-// How long after one change another may keep the same times. Fine times still come from
-// the kernel's clock tick (10 ms at the slowest common rate); FAT keeps two seconds.
-constexpr int64_t kFineGranularityNs = 20'000'000;
-constexpr int64_t kCoarseGranularityNs = 2'000'000'000;
 // The cache holds whole directories up to a number of entries in all (some 30 MB), so that a
 // board's database directories, each read by the database scan, are mostly still at hand for
 // the directory scan; and up to a number of directories, so that many small ones do not
@@ -28,12 +25,6 @@ int64_t Nanoseconds(const timespec& ts) {
   return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-int64_t NowNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return Nanoseconds(ts);
-}
-
 }  // namespace
 
 DirectoryStamps DirectoryStamps::Of(const struct stat& st) {
@@ -42,12 +33,12 @@ DirectoryStamps DirectoryStamps::Of(const struct stat& st) {
 }
 
 bool DirectoryStamps::Coarse() const {
-  return modified_ns % 1'000'000'000 == 0 && changed_ns % 1'000'000'000 == 0;
+  return WholeSeconds(modified_ns) && WholeSeconds(changed_ns);
 }
 
 bool StampsMayHideAChange(const DirectoryStamps& stamps, int64_t read_ns) {
-  int64_t granularity = stamps.Coarse() ? kCoarseGranularityNs : kFineGranularityNs;
-  return read_ns - std::max(stamps.modified_ns, stamps.changed_ns) < granularity;
+  return TimeMayHideAChange(std::max(stamps.modified_ns, stamps.changed_ns), stamps.Coarse(),
+                            read_ns);
 }
 
 std::optional<DirectoryIndex::Index> DirectoryIndex::Build(const std::string& directory,
@@ -91,7 +82,7 @@ DirectoryIndex::Index* DirectoryIndex::Current(const std::string& directory, boo
                                                int* read_error, bool* built) {
   if (built != nullptr) *built = false;
   // The time of a reading is taken before the stat its stamps come from, never after.
-  int64_t now = NowNs();
+  int64_t now = WallClockNs();
   struct stat st {};
   int stated = stat(directory.c_str(), &st);
   if (stated != 0 || !S_ISDIR(st.st_mode)) {

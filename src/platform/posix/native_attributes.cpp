@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/change_window.h"
 #include "platform/fnv1a.h"
 #include "platform/path_rules.h"
 #include "platform/posix/path_resolver.h"
@@ -71,6 +72,10 @@ void FillAttributes(const EntryStat& entry, const std::string& name, FileAttribu
   attributes->size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
   attributes->modified_unix = static_cast<int64_t>(st.st_mtim.tv_sec);
   attributes->change_stamp = ChangeStamp(st);
+  int64_t modified_ns =
+      static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  attributes->stamp_settled =
+      !TimeMayHideAChange(modified_ns, WholeSeconds(modified_ns), WallClockNs());
 }
 
 Status AttributesAt(int directory_fd, const std::string& path, const std::string& display,

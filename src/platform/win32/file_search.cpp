@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/change_window.h"
 #include "platform/fnv1a.h"
 #include "platform/name_lookup.h"
 #include "platform/path_rules.h"
@@ -74,7 +75,13 @@ FileAttributes AttributesFromFindData(const WIN32_FIND_DATAA& data) {
   a.read_only = (bits & FILE_ATTRIBUTE_READONLY) != 0;
   a.size = a.directory ? 0 : (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   a.modified_unix = UnixSeconds(data.ftLastWriteTime);
-  if (!a.directory) a.change_stamp = ChangeStamp(a.size, data.ftLastWriteTime);
+  if (!a.directory) {
+    a.change_stamp = ChangeStamp(a.size, data.ftLastWriteTime);
+    int64_t ticks = (static_cast<int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                    data.ftLastWriteTime.dwLowDateTime;
+    int64_t modified_ns = (ticks - kUnixEpochInFileTime) * 100;
+    a.stamp_settled = !TimeMayHideAChange(modified_ns, WholeSeconds(modified_ns), WallClockNs());
+  }
   return a;
 }
 
