@@ -16,7 +16,7 @@ namespace {
 // The marker lists the file names still to be replaced, one per line, and ends with this
 // line: a marker without it was cut short before any live file was touched.
 constexpr char kMarkerEnd[] = "END";
-// A marker line that names the spool NAME.HAT's entries go to once the pair is in place.
+// A marker line that says NAME.HAN's entries join the waiting ones once the pair is in place.
 constexpr char kHatchLine[] = "HATCH ";
 constexpr size_t kMarkerLimit = 4096;
 constexpr size_t kCompareChunk = 64 * 1024;
@@ -88,6 +88,43 @@ Status ReadWholeFile(Env& env, const std::string& path, std::string* content) {
   return s;
 }
 
+// NAME.HAT and NAME.HAN: the spool's file name on the first line, then the entries. Only the
+// two spools of DataPath are ever named there.
+std::string HatchFileContent(const std::string& spool, const std::string& entries) {
+  return spool + kCrLf + entries;
+}
+
+bool ParseHatchFile(const std::string& content, std::string* spool, std::string* entries) {
+  size_t end = content.find(kCrLf);
+  if (end == std::string::npos) return false;
+  *spool = content.substr(0, end);
+  if (*spool != kSpoolFileName && *spool != kValidateFileName) return false;
+  *entries = content.substr(end + 2);
+  return true;
+}
+
+// NAME.SPO: where the entries go in the spool, then "END"; "DELIVERED" follows once the spool
+// holds them all and is flushed.
+constexpr char kDeliveredLine[] = "DELIVERED";
+
+struct SpoolProgress {
+  std::optional<uint64_t> written_at;  // where an earlier try was putting the entries
+  bool delivered = false;
+};
+
+SpoolProgress ReadSpoolProgress(Env& env, const std::string& path) {
+  SpoolProgress progress;
+  std::string content;
+  if (!ReadWholeFile(env, path, &content).ok()) return progress;
+  std::vector<std::string> lines;
+  SplitString(kCrLf, content, lines);
+  // An offset without its end line was being written: the entries had not gone yet.
+  if (lines.size() < 2 || lines[1] != kMarkerEnd) return progress;
+  progress.written_at = std::strtoull(lines[0].c_str(), nullptr, 10);
+  progress.delivered = lines.size() >= 3 && lines[2] == kDeliveredLine;
+  return progress;
+}
+
 }  // namespace
 
 Status FileDatabase::MoveBack(const PendingHatch& hatch, const LivePairStamps& read) {
@@ -109,93 +146,159 @@ Status FileDatabase::MoveBack(const PendingHatch& hatch, const LivePairStamps& r
   }
   if (pending.empty() && hatch.empty()) return Status::OK();
   if (!hatch.empty()) {
-    Status kept = WriteDurably(env_, hatch_file_, hatch.entries);
-    if (!kept.ok()) return kept;
-    marker_content += kHatchLine + hatch.spool + kCrLf;
+    std::string waiting;
+    Status s = WaitingEntries(&waiting);
+    if (s.ok()) {
+      s = WriteDurably(env_, new_hatch_file_,
+                       HatchFileContent(hatch.spool, waiting + hatch.entries));
+    }
+    if (!s.ok()) return s;
+    marker_content += std::string(kHatchLine) + hatch.spool + kCrLf;
   }
   Status written = WriteMoveMarker(marker_content + kMarkerEnd + kCrLf);
   if (!written.ok()) {
-    DeleteFileIfExists(env_, hatch_file_);
+    DeleteFileIfExists(env_, new_hatch_file_);
     return written;
   }
   Status replaced = pending.empty() ? Status::OK() : env_.ReplaceFiles(pending);
   if (!replaced.ok()) {
     // A failed swap leaves the live pair as it was, unless a live file could not be put
-    // back: that one already holds its new content, and the marker stays for the next run to
-    // finish (and to hatch). Otherwise nothing was added, so nothing is hatched.
+    // back: that one already holds its new content, and the pair is completed now or, with
+    // the marker, by the next probe.
     bool torn = std::any_of(pending.begin(), pending.end(),
                             [&](const auto& r) { return SameContent(env_, r.source, r.target); });
-    if (!torn) {
-      DeleteFileIfExists(env_, move_marker_);
-      DeleteFileIfExists(env_, hatch_file_);
+    if (torn) {
+      if (!FinishPendingMoveBack().ok()) return replaced;
+      DeliverWaitingEntries();
+      return Status::OK();
+    }
+    DeleteFileIfExists(env_, move_marker_);
+    DeleteFileIfExists(env_, new_hatch_file_);
+    // Held by the board: the database is left alone, and nothing of this scan stays behind.
+    if (replaced.sharing_violation()) {
+      for (const FileReplacement& r : pending) DeleteFileIfExists(env_, r.source);
     }
     return replaced;
   }
-  // The records are in place; entries that cannot reach the spool now wait, with the marker,
-  // for the next run to deliver them.
-  if (!hatch.empty() && !DeliverHatch(hatch.spool, std::nullopt)) return Status::OK();
+  // The records are in place: their entries join the waiting ones. Should that fail, the
+  // marker keeps them for the next probe, and the records stay counted as placed.
+  if (!hatch.empty()) {
+    if (Status committed = CommitNewEntries(); !committed.ok()) {
+      LogFailure(context_, "MoveBack", "modMarlwick",
+                 "The network entries of database " + name_ +
+                     " wait in TempPath for the next run: " + committed.message());
+      return Status::OK();
+    }
+  }
   DeleteFileIfExists(env_, move_marker_);
+  DeliverWaitingEntries();
   return Status::OK();
 }
 
-bool FileDatabase::DeliverHatch(const std::string& spool, std::optional<uint64_t> written_at) {
-  std::string entries;
-  Status s = ReadWholeFile(env_, hatch_file_, &entries);
-  std::string path = BoardFilePath(context_.SysPaths.DataPath, spool);
-  FileAttributes attributes;
-  uint64_t size = env_.GetAttributes(path, &attributes).ok() ? attributes.size : 0;
-  // What an ended run wrote of the entries where it kept that they go: all of them (perhaps
-  // with others' entries after them), or the beginning of them when it ended inside the
-  // write and nothing came after, which is then completed.
-  std::string there;
-  size_t done = 0;
-  if (s.ok() && written_at && *written_at <= size &&
-      ReadPart(env_, path, *written_at,
-               static_cast<size_t>(std::min<uint64_t>(size - *written_at, entries.size())),
-               &there)) {
-    if (there.compare(0, entries.size(), entries) == 0) {
-      done = entries.size();
-    } else if (there.size() < entries.size() && entries.compare(0, there.size(), there) == 0) {
-      done = there.size();
+Status FileDatabase::CommitNewEntries() {
+  // A spool offset kept for the waiting entries still holds: they begin the new file.
+  return env_.ReplaceFile(new_hatch_file_, hatch_file_);
+}
+
+Status FileDatabase::WaitingEntries(std::string* entries) {
+  entries->clear();
+  if (!FileExists(env_, hatch_file_)) return Status::OK();
+  if (ReadSpoolProgress(env_, spool_offset_file_).delivered) {
+    // An ended run delivered them and was removing them: they wait no more.
+    if (!DeleteFileIfExists(env_, hatch_file_) || !DeleteFileIfExists(env_, spool_offset_file_)) {
+      return Status::Error(0, "Cannot remove the delivered network entries " + hatch_file_);
     }
+    return Status::OK();
   }
-  std::string rest = entries.substr(done);
-  if (s.ok() && !rest.empty()) {
-    // Where the entries go is on disk before they go there, so that a run ended right after
-    // writing them does not write them twice.
-    uint64_t at = size - done;
-    s = WriteDurably(env_, spool_offset_file_, std::to_string(at) + kCrLf + kMarkerEnd + kCrLf);
-    if (s.ok()) s = AppendToSpool(env_, context_.SysPaths, spool, rest);
+  std::string content, spool;
+  Status s = ReadWholeFile(env_, hatch_file_, &content);
+  if (!s.ok()) return s;
+  if (!ParseHatchFile(content, &spool, entries)) {
+    return Status::Error(0, "Not a file of waiting network entries: " + hatch_file_);
   }
-  if (!s.ok()) {
-    LogFailure(context_, "MoveBack", "modMarlwick",
-               "The network entries of database " + name_ +
-                   " were not hatched; they wait for the next run: " + s.message());
-    return false;
+  return Status::OK();
+}
+
+void FileDatabase::DeliverWaitingEntries() {
+  if (!FileExists(env_, hatch_file_)) return;
+  std::string content, spool, entries;
+  Status s = ReadWholeFile(env_, hatch_file_, &content);
+  if (s.ok() && !ParseHatchFile(content, &spool, &entries)) {
+    s = Status::Error(0, "Not a file of waiting network entries: " + hatch_file_);
   }
-  DeleteFileIfExists(env_, hatch_file_);
+  if (s.ok()) s = Deliver(spool, entries);
+  if (s.ok()) return;
+  std::string reported = spool.empty() ? hatch_file_ : spool;
+  if (!context_.spool_failures_reported.insert(reported).second) return;
+  LogFailure(context_, "MoveBack", "modMarlwick",
+             "Network entries wait for " + reported +
+                 ", which cannot take them; they are hatched when it can: " + s.message());
+}
+
+Status FileDatabase::Deliver(const std::string& spool, const std::string& entries) {
+  SpoolProgress progress = ReadSpoolProgress(env_, spool_offset_file_);
+  if (!progress.delivered) {
+    std::string path = BoardFilePath(context_.SysPaths.DataPath, spool);
+    FileAttributes attributes;
+    uint64_t size = env_.GetAttributes(path, &attributes).ok() ? attributes.size : 0;
+    // What an ended try wrote where it kept that the entries go: all of them (perhaps with
+    // others' entries after them), or the beginning of them when it ended inside the write
+    // and nothing came after, which is then completed. A spool the board has emptied since
+    // holds none of them.
+    std::optional<uint64_t> written_at = progress.written_at;
+    std::string there;
+    size_t done = 0;
+    if (written_at && *written_at <= size &&
+        ReadPart(env_, path, *written_at,
+                 static_cast<size_t>(std::min<uint64_t>(size - *written_at, entries.size())),
+                 &there)) {
+      if (there.compare(0, entries.size(), entries) == 0) {
+        done = entries.size();
+      } else if (there.size() < entries.size() && entries.compare(0, there.size(), there) == 0) {
+        done = there.size();
+      }
+    }
+    std::string rest = entries.substr(done);
+    Status s;
+    if (!rest.empty()) {
+      // Where the entries go is on disk before they go there, so that a try ended right after
+      // writing them does not write them again while the spool still holds them.
+      uint64_t at = size - done;
+      s = WriteDurably(env_, spool_offset_file_,
+                       std::to_string(at) + kCrLf + kMarkerEnd + kCrLf);
+      if (s.ok()) s = AppendToSpool(env_, context_.SysPaths, spool, rest);
+    }
+    // Marked delivered once the spool is flushed: from here on they are never written again,
+    // whatever the board does with its spool.
+    if (s.ok() && FileExists(env_, spool_offset_file_)) s = MarkDelivered();
+    if (!s.ok()) return s;
+  }
+  if (!DeleteFileIfExists(env_, hatch_file_)) {
+    return Status::Error(0, "Cannot remove the delivered network entries " + hatch_file_);
+  }
   DeleteFileIfExists(env_, spool_offset_file_);
-  return true;
+  return Status::OK();
 }
 
-std::optional<uint64_t> FileDatabase::ReadSpoolOffset() {
-  std::string content;
-  if (!ReadWholeFile(env_, spool_offset_file_, &content).ok()) return std::nullopt;
-  std::vector<std::string> lines;
-  SplitString(kCrLf, content, lines);
-  // An offset without its end line was being written: the entries had not gone yet.
-  if (lines.size() < 2 || lines[1] != kMarkerEnd) return std::nullopt;
-  return std::strtoull(lines[0].c_str(), nullptr, 10);
+Status FileDatabase::MarkDelivered() {
+  std::unique_ptr<File> file;
+  Status s = env_.OpenFile(spool_offset_file_, Access::kAppend, Share::kDenyNone,
+                           Disposition::kOpenExisting, &file);
+  if (s.ok()) s = file->Append(std::string(kDeliveredLine) + kCrLf);
+  if (s.ok()) s = file->Sync();
+  if (s.ok()) s = file->Close();
+  return s;
 }
 
-bool FileDatabase::FinishPendingMoveBack() {
+Status FileDatabase::FinishPendingMoveBack() {
   if (!FileExists(env_, move_marker_)) {
-    // Entries a marker does not name were never added to the database.
-    DeleteFileIfExists(env_, hatch_file_);
-    return true;
+    // New entries no complete marker names were never added to the database.
+    DeleteFileIfExists(env_, new_hatch_file_);
+    return Status::OK();
   }
   std::string content;
-  if (!ReadMoveMarker(&content)) return false;
+  Status s = ReadMoveMarker(&content);
+  if (!s.ok()) return s;
   std::vector<std::string> lines;
   SplitString(kCrLf, content, lines);
   bool complete = lines.size() >= 2 && lines[lines.size() - 2] == kMarkerEnd;
@@ -209,32 +312,35 @@ bool FileDatabase::FinishPendingMoveBack() {
         remaining.push_back({replacement.work, replacement.live});
       }
     }
-    if (!remaining.empty() && !env_.ReplaceFiles(remaining).ok()) return false;
-    for (const std::string& line : lines) {
-      // Entries that still cannot reach the spool keep the database waiting, as a held live
-      // file does: a new move back would replace them.
-      if (line.rfind(kHatchLine, 0) == 0 && FileExists(env_, hatch_file_) &&
-          !DeliverHatch(line.substr(std::string(kHatchLine).size()), ReadSpoolOffset())) {
-        return false;
-      }
+    if (!remaining.empty()) {
+      s = env_.ReplaceFiles(remaining);
+      if (!s.ok()) return s;
+    }
+    bool hatches = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind(kHatchLine, 0) == 0;
+    });
+    if (hatches && FileExists(env_, new_hatch_file_)) {
+      s = CommitNewEntries();
+      if (!s.ok()) return s;
     }
   }
-  // Entries a marker does not name were never added to the database.
-  DeleteFileIfExists(env_, hatch_file_);
-  DeleteFileIfExists(env_, spool_offset_file_);
-  return DeleteFileIfExists(env_, move_marker_);
+  DeleteFileIfExists(env_, new_hatch_file_);
+  if (!DeleteFileIfExists(env_, move_marker_)) {
+    return Status::Error(0, "Cannot remove the move-back marker " + move_marker_);
+  }
+  return Status::OK();
 }
 
 Status FileDatabase::WriteMoveMarker(const std::string& content) {
   return WriteDurably(env_, move_marker_, content);
 }
 
-bool FileDatabase::ReadMoveMarker(std::string* content) {
+Status FileDatabase::ReadMoveMarker(std::string* content) {
   std::unique_ptr<File> marker;
-  return env_.OpenFile(move_marker_, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
-                       &marker)
-             .ok() &&
-         marker->ReadAt(0, kMarkerLimit, content).ok();
+  Status s = env_.OpenFile(move_marker_, Access::kRead, Share::kDenyNone,
+                           Disposition::kOpenExisting, &marker);
+  if (s.ok()) s = marker->ReadAt(0, kMarkerLimit, content);
+  return s;
 }
 
 }  // namespace marlwick

@@ -1,5 +1,9 @@
 #include "board/file_database.h"
 
+#include <memory>
+
+#include "board/file_record.h"
+
 #include "common/board_paths.h"
 #include "common/file_helpers.h"
 #include "common/text.h"
@@ -17,6 +21,7 @@ FileDatabase::FileDatabase(RunContext& context, std::string_view name)
   work_records_ = BoardFilePath(paths.TempPath, name_ + ".DAT");
   work_store_ = BoardFilePath(paths.TempPath, name_ + ".BIN");
   move_marker_ = BoardFilePath(paths.TempPath, name_ + ".MOV");
+  new_hatch_file_ = BoardFilePath(paths.TempPath, name_ + ".HAN");
   hatch_file_ = BoardFilePath(paths.TempPath, name_ + ".HAT");
   spool_offset_file_ = BoardFilePath(paths.TempPath, name_ + ".SPO");
 }
@@ -30,27 +35,69 @@ LivePairStamps FileDatabase::ReadLiveStamps() {
   return stamps;
 }
 
-bool FileDatabase::ReadyForScan() {
-  return FinishPendingMoveBack() && !IsFileLocked(env_, live_records_);
+Status FileDatabase::ProbeForScan() {
+  Status s = FinishPendingMoveBack();
+  if (!s.ok()) return s;
+  DeliverWaitingEntries();
+  s = ProbeFileLock(env_, live_records_);
+  if (s.ok()) s = ProbeFileLock(env_, live_store_);
+  return s;
 }
 
 void FileDatabase::ClearWorkCopies() {
-  if (!FinishPendingMoveBack()) {
-    throw ProcedureFailure(
-        "The move back of database " + name_ +
-        " is unfinished: a live file is held by another program, or its network entries "
-        "cannot reach the spool");
+  if (Status s = FinishPendingMoveBack(); !s.ok()) {
+    throw ProcedureFailure("The move back of database " + name_ +
+                           " is unfinished and cannot be completed now: " + s.message());
   }
   DeleteFileIfExists(env_, work_records_);
   DeleteFileIfExists(env_, work_store_);
 }
 
-bool FileDatabase::Empty() {
-  if (previewing()) return true;
-  if (!FinishPendingMoveBack()) return false;
-  bool records_emptied = CreateEmptyFile(env_, live_records_, true);
-  bool store_emptied = CreateEmptyFile(env_, live_store_, true);
-  return records_emptied && store_emptied;
+Status FileDatabase::Empty(int64_t* records_removed) {
+  *records_removed = -1;
+  if (previewing()) {
+    Status s = ProbeFileLock(env_, live_records_);
+    if (s.ok()) s = ProbeFileLock(env_, live_store_);
+    FileAttributes attributes;
+    if (s.ok()) {
+      *records_removed = env_.GetAttributes(live_records_, &attributes).ok()
+                             ? static_cast<int64_t>(attributes.size / FileRecord::kSize)
+                             : 0;
+    }
+    return s;
+  }
+  Status s = FinishPendingMoveBack();
+  if (!s.ok()) return s;
+  DeliverWaitingEntries();
+  // Both files are held before either is emptied, so that a pair the board holds in part is
+  // left whole.
+  const std::string* paths[] = {&live_records_, &live_store_};
+  std::unique_ptr<File> held[2];
+  for (int i = 0; i < 2; ++i) {
+    if (!FileExists(env_, *paths[i])) continue;
+    s = env_.OpenFile(*paths[i], Access::kReadWrite, Share::kDenyReadWrite,
+                      Disposition::kOpenExisting, &held[i]);
+    if (!s.ok() && !s.not_found()) return s;
+  }
+  uint64_t size = 0;
+  if (held[0]) {
+    s = held[0]->Size(&size);
+    if (s.ok()) s = held[0]->Truncate(0);
+    if (s.ok()) s = held[0]->Close();
+    if (!s.ok()) return s;
+  } else if (!CreateEmptyFile(env_, live_records_, false)) {
+    return Status::Error(0, "Cannot create " + live_records_);
+  }
+  *records_removed = static_cast<int64_t>(size / FileRecord::kSize);
+  if (held[1]) {
+    s = held[1]->Truncate(0);
+    if (s.ok()) s = held[1]->Close();
+    return s;
+  }
+  if (!CreateEmptyFile(env_, live_store_, false)) {
+    return Status::Error(0, "Cannot create " + live_store_);
+  }
+  return Status::OK();
 }
 
 }  // namespace marlwick

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,18 +9,6 @@
 
 namespace marlwick {
 
-// The files of one file database: the live record file NAME.DAT and description store
-// NAME.BIN in FileDbPath with the network marker NAME.NET, and in TempPath the work copies
-// the scans build and the move-back marker NAME.MOV.
-//
-// Moving back replaces the live pair together, in one swap of the layer: both live files
-// are locked before either is replaced, and the two replacements follow each other at the
-// end. NAME.MOV names the live files still to be replaced and is written before the swap; a
-// run killed inside the swap leaves it with the work copies it names, and the next scan of
-// the database completes the pair before anything else, so a record file never stays paired
-// with a store it does not point into. The network entries of the database's new files wait
-// in NAME.HAT beside it, named by the marker, and go to the spool right after the swap; the
-// marker goes right after them, so that an interrupted run's entries are written once.
 // The change stamps of a live pair as a scan read it (0 where unknown): the scan's result
 // replaces the pair only while it is still so.
 struct LivePairStamps {
@@ -37,6 +24,25 @@ struct LivePairStamps {
   bool Known() const { return records != 0 && store != 0; }
 };
 
+// The files of one file database: the live record file NAME.DAT and description store
+// NAME.BIN in FileDbPath with the network marker NAME.NET, and in TempPath the work copies
+// the scans build, the move-back marker NAME.MOV and the network entries of NAME.HAN,
+// NAME.HAT and NAME.SPO.
+//
+// Moving back replaces the live pair together, in one swap of the layer: both live files
+// are locked before either is replaced, and the two replacements follow each other at the
+// end. NAME.MOV names the live files still to be replaced and is written before the swap; a
+// run killed inside the swap leaves it with the work copies it names, and the next probe of
+// the database completes the pair before anything else, so a record file never stays paired
+// with a store it does not point into.
+//
+// Network entries: the database's entries still waiting for their spool are in NAME.HAT
+// (the spool's name on its first line, then the entries). A move back that hatches writes
+// the waiting entries followed by its new ones to NAME.HAN, then names it in NAME.MOV ("HATCH"
+// line); once the pair is in place NAME.HAN takes the place of NAME.HAT whole, so the
+// entries wait exactly when their records are in the database. Delivering NAME.HAT keeps in
+// NAME.SPO where in the spool the entries go, and marks NAME.SPO delivered once the spool is
+// flushed, before NAME.HAT goes: a run ended anywhere in between delivers them once.
 class FileDatabase {
  public:
   // `name` is DatabaseRecord.Name as stored; the files are named by it trimmed and upper-cased.
@@ -53,31 +59,34 @@ class FileDatabase {
   bool previewing() const { return context_.preview != nullptr; }
 
   // The probe before a scan works on the database. Completes a move back that an earlier run
-  // left unfinished, then tests the live NAME.DAT for a lock. False means the database must
-  // be left alone: another program holds the record file, or a live file that the unfinished
-  // move back must replace.
-  bool ReadyForScan();
+  // left unfinished, offers waiting network entries to their spool, then tests the live
+  // NAME.DAT and NAME.BIN for a lock. A sharing violation means another program holds one of
+  // them (the database is left alone); any other failure is what kept the probe from the
+  // file (no permission, a read-only file system).
+  Status ProbeForScan();
 
   // Deletes work copies that an interrupted scan left behind. Throws ProcedureFailure when an
   // unfinished move back still needs them.
   void ClearWorkCopies();
 
-  // Makes the live NAME.DAT and NAME.BIN empty files, creating them when missing, record file
-  // first so that no record ever points into a store that is gone. Touches nothing and
-  // returns false while an unfinished move back cannot be completed; false also when a file
-  // could not be emptied. A preview's run touches nothing and returns true.
-  bool Empty();
+  // Makes the live NAME.DAT and NAME.BIN empty files, creating them when missing: both are
+  // locked first, and while either cannot be (another program holds it) neither is touched.
+  // The record file is emptied first, so that no record ever points into a store that is gone.
+  // `records_removed` gets the number of whole records the record file held once it is
+  // emptied, and stays -1 while it is not. A preview's run only probes the pair.
+  Status Empty(int64_t* records_removed);
 
   // Called once the work copies are closed. A work copy equal byte for byte to its live file
   // is deleted and the live file left alone, so that changes the board made meanwhile
   // survive; the others replace their live files together (never half written, mode kept).
-  // While another program holds either live file nothing is replaced and the result is a
-  // sharing violation: the database counts as locked. A failure leaves the work copies in
-  // TempPath and the live pair as it was; should the layer fail to put back a live file it
-  // had already replaced, the next scan's probe completes the pair. `hatch` is written to its
-  // spool once the records are in place, and only then. When the board changed a live file
-  // since `read` (Status::changed()), nothing is replaced. A preview's run deletes the work
-  // copies and replaces and hatches nothing: what the move back would do is done.
+  // While another program holds either live file nothing is replaced, the work copies are
+  // deleted and the result is a sharing violation: the database counts as locked. Any other
+  // failure leaves the live pair as it was; should the layer fail to put back a live file it
+  // had already replaced, the pair is completed at once or by the next probe. `hatch` joins
+  // the waiting network entries once the records are in place, and only then, and they are
+  // offered to their spool. When the board changed a live file since `read`
+  // (Status::changed()), nothing is replaced. A preview's run deletes the work copies and
+  // replaces and hatches nothing: what the move back would do is done.
   Status MoveBack(const PendingHatch& hatch = {}, const LivePairStamps& read = {});
 
   // The live pair's change stamps now. Taken before a scan opens the files, so that any
@@ -85,18 +94,23 @@ class FileDatabase {
   LivePairStamps ReadLiveStamps();
 
  private:
-  // True when no move back is pending any more.
-  bool FinishPendingMoveBack();
+  // Completes the swap and the hatch commitment an ended run's NAME.MOV names; OK when no
+  // move back is pending any more.
+  Status FinishPendingMoveBack();
   Status WriteMoveMarker(const std::string& content);
-  bool ReadMoveMarker(std::string* content);
-  // Writes the waiting network entries of NAME.HAT to `spool` and deletes NAME.HAT. Where
-  // they go is first kept in NAME.SPO; `written_at` is where an earlier try was putting
-  // them: found there whole, they are not written again, found in part, they are completed.
-  // A failure is logged and returns false: the entries, and the marker that names them,
-  // wait for the next try.
-  bool DeliverHatch(const std::string& spool, std::optional<uint64_t> written_at);
-  // The spool offset an ended run kept in NAME.SPO, when it was written whole.
-  std::optional<uint64_t> ReadSpoolOffset();
+  Status ReadMoveMarker(std::string* content);
+  // Puts NAME.HAN in place of NAME.HAT.
+  Status CommitNewEntries();
+  // The entries of NAME.HAT that still wait ("" when none), after removing a NAME.HAT whose
+  // delivery an ended run completed.
+  Status WaitingEntries(std::string* entries);
+  // Offers NAME.HAT's entries to their spool. A spool that cannot take them is reported once
+  // per run; the entries wait for the next try.
+  void DeliverWaitingEntries();
+  // Writes the entries to `spool`, completing what an ended try wrote, and removes NAME.HAT.
+  Status Deliver(const std::string& spool, const std::string& entries);
+  // Notes in NAME.SPO that the spool holds the entries.
+  Status MarkDelivered();
 
   RunContext& context_;
   Env& env_;
@@ -107,6 +121,7 @@ class FileDatabase {
   std::string work_store_;
   std::string network_marker_;
   std::string move_marker_;
+  std::string new_hatch_file_;
   std::string hatch_file_;
   std::string spool_offset_file_;
 };

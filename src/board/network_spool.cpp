@@ -18,6 +18,7 @@ Status AppendToSpool(Env& env, const SysPathsRecord& paths, const std::string& s
   Status s = env.OpenFile(BoardFilePath(paths.DataPath, spool), Access::kAppend, Share::kDenyNone,
                           Disposition::kOpenAlways, &file);
   if (s.ok()) s = file->Append(entries);
+  if (s.ok()) s = file->Sync();
   Status closed = file ? file->Close() : Status::OK();
   return s.ok() ? closed : s;
 }

@@ -27,7 +27,7 @@ struct PendingHatch {
 };
 
 // Appends the entries to the spool in DataPath in one write, so that a reader never sees a
-// record without its description.
+// record without its description, and flushes them to disk.
 Status AppendToSpool(Env& env, const SysPathsRecord& paths, const std::string& spool,
                      std::string_view entries);
 

@@ -1,5 +1,7 @@
 #include "board/scan_reapply.h"
 
+#include <unordered_set>
+
 #include "board/database_rebuild.h"
 #include "platform/fnv1a.h"
 
@@ -23,9 +25,15 @@ uint64_t RemovedRecordHash(const FileRecord& record) {
 Status ReapplyScanResult(FileDatabase& database, ScanResult* result) {
   DatabaseRebuild rebuild(database);
   std::unordered_set<std::string> keys;
+  std::unordered_map<uint64_t, int64_t> removed;
   for (int64_t number = 1; number <= rebuild.RecordCount(); ++number) {
     FileRecord record = rebuild.ReadRecord(number);
-    if (result->removed.count(RemovedRecordHash(record)) != 0) continue;
+    uint64_t hash = RemovedRecordHash(record);
+    if (auto left = result->removed.find(hash); left != result->removed.end() && left->second > 0) {
+      --left->second;
+      ++removed[hash];
+      continue;
+    }
     rebuild.Keep(record, rebuild.ReadDescription(record));
     keys.insert(FileKeyOf(record));
   }
@@ -37,6 +45,7 @@ Status ReapplyScanResult(FileDatabase& database, ScanResult* result) {
     placed.push_back(std::move(added));
   }
   result->added = std::move(placed);
+  result->removed = std::move(removed);
   PendingHatch hatch = HatchOf(*result);
   Status moved = rebuild.Finish(hatch);
   if (moved.changed()) {

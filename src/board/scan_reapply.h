@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "board/file_database.h"
@@ -20,10 +20,10 @@ struct AddedFile {
 // What one scan did to a database, in a form that can be done again to the pair as the board
 // left it: the records the database scan removed, each held by a 64-bit hash of its bytes
 // rather than the 582 bytes, since a scan may remove a whole database (a record the board has
-// changed or added since is not one of them); or the records the directory scan added and
-// whether they are hatched.
+// changed or added since is not one of them), with how many records of those bytes went; or
+// the records the directory scan added and whether they are hatched.
 struct ScanResult {
-  std::unordered_set<uint64_t> removed;
+  std::unordered_map<uint64_t, int64_t> removed;
   std::vector<AddedFile> added;
   bool hatch = false;
   int32_t validate_hatch = 0;
@@ -41,8 +41,8 @@ PendingHatch HatchOf(const ScanResult& result);
 // with their descriptions at the new store's end, hatched once they are in place. The records
 // kept are the board's as they are; the next run refreshes them. Nothing is repeated that the scan
 // did outside the pair (no extraction, no new sequence number). Should the board change the pair
-// once more meanwhile, it is left alone and the result says so. `result->added` keeps only the
-// records placed. Throws ProcedureFailure when the work copies cannot be made.
+// once more meanwhile, it is left alone and the result says so. `result->added` and
+// `result->removed` keep only the records placed and removed. Throws ProcedureFailure when the work copies cannot be made.
 Status ReapplyScanResult(FileDatabase& database, ScanResult* result);
 
 }  // namespace marlwick

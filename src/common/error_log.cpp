@@ -28,7 +28,7 @@ std::string FormatErrorLine(const LocalTime& time, std::string_view program,
   return line;
 }
 
-void LogError(Env& env, std::string_view procedure, std::string_view version,
+bool LogError(Env& env, std::string_view procedure, std::string_view version,
               std::string_view module, std::string_view description, std::string_view log_file) {
   std::string path = Trim(log_file);
   if (path.empty()) path = "BRDERROR.LOG";
@@ -37,10 +37,11 @@ void LogError(Env& env, std::string_view procedure, std::string_view version,
   std::unique_ptr<File> file;
   if (!env.OpenFile(path, Access::kAppend, Share::kDenyNone, Disposition::kOpenAlways, &file)
            .ok()) {
-    return;  // the line is lost; nothing else can report it
+    return false;
   }
-  file->Append(line);
-  file->Close();
+  Status appended = file->Append(line);
+  Status closed = file->Close();
+  return appended.ok() && closed.ok();
 }
 
 void LogFailure(RunContext& context, std::string_view procedure, std::string_view module,
@@ -52,7 +53,9 @@ void LogFailure(RunContext& context, std::string_view procedure, std::string_vie
                             << "\n";
     return;
   }
-  LogError(context.env, procedure, context.AppVersion, module, description, kErrorLogName);
+  if (!LogError(context.env, procedure, context.AppVersion, module, description, kErrorLogName)) {
+    ++context.failures_unwritten;
+  }
 }
 
 }  // namespace marlwick

@@ -120,9 +120,13 @@ std::string GetShortPath(Env& env, const std::string& path) {
 }
 
 bool IsFileLocked(Env& env, const std::string& path, const std::string& mode) {
+  return !ProbeFileLock(env, path, mode).ok();
+}
+
+Status ProbeFileLock(Env& env, const std::string& path, const std::string& mode) {
   std::string how = UpperCase(Trim(mode));
   std::string p = Trim(path);
-  if (!FileExists(env, p)) return false;
+  if (!FileExists(env, p)) return Status::OK();
   Access access = Access::kReadWrite;
   Share share = Share::kDenyReadWrite;
   if (how == "READ") {
@@ -133,8 +137,11 @@ bool IsFileLocked(Env& env, const std::string& path, const std::string& mode) {
     share = Share::kDenyWrite;
   }
   std::unique_ptr<File> file;
-  if (!env.OpenFile(p, access, share, Disposition::kOpenExisting, &file).ok()) return true;
-  return !file->Close().ok();
+  Status s = env.OpenFile(p, access, share, Disposition::kOpenExisting, &file);
+  // Gone since it was found: nothing holds it.
+  if (s.not_found()) return Status::OK();
+  if (!s.ok()) return s;
+  return file->Close();
 }
 
 }  // namespace marlwick

@@ -55,5 +55,9 @@ std::string GetShortPath(Env& env, const std::string& path);
 // "WRITE" or, for anything else, "READ WRITE"). False for a missing file; true when the
 // probe itself fails.
 bool IsFileLocked(Env& env, const std::string& path, const std::string& mode = "");
+// The probe of IsFileLocked with its cause: OK for a file that can be opened so (or is
+// missing), a sharing violation while another program holds it, any other failure (no
+// permission, a read-only file system) as the system reported it.
+Status ProbeFileLock(Env& env, const std::string& path, const std::string& mode = "");
 
 }  // namespace marlwick

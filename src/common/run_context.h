@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "common/event_pump.h"
@@ -38,6 +39,11 @@ struct RunContext {
   // Failures written to the error log since the program started (see LogFailure); a run's
   // share is the difference across it.
   int64_t failures_logged = 0;
+  // Of those, the lines the error log could not take (a full disk, say).
+  int64_t failures_unwritten = 0;
+  // The spool files whose failure to take waiting network entries this run has reported:
+  // once each per run, however many databases wait for them.
+  std::set<std::string> spool_failures_reported;
   // MARLWICK.LOG as the run keeps it open for its lines (see MarlwickLog, CloseRunLog), with
   // the path it was opened by.
   std::string run_log_path;

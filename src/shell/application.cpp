@@ -165,13 +165,15 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
 
 RunSummary Application::RunToItsEnd(bool* completed) {
   int64_t failures_before = context_.failures_logged;
+  int64_t unwritten_before = context_.failures_unwritten;
   *completed = UpdateFiles();
   // The last batch may still be putting the board's comment into an archive, or extracting
   // into a preview's directory, which must not go before it ends.
   session_.describer.WaitForLastBatch();
   const RunProgress& progress = session_.progress;
   return {progress.FilesAdded(), progress.FilesRemoved(), progress.DatabasesSkipped(),
-          context_.failures_logged - failures_before};
+          context_.failures_logged - failures_before,
+          context_.failures_unwritten - unwritten_before};
 }
 
 ExitStatus Application::QuietRun(std::ostream& err) {
@@ -185,9 +187,14 @@ ExitStatus Application::QuietRun(std::ostream& err) {
   // A scheduler sees every trouble: any line the run wrote to the error log fails it. A
   // database the board held is a normal event of the run log, not a failure.
   if (completed && failures == 0) return ExitStatus::kDone;
-  Say(err, completed ? "the run wrote " + std::to_string(failures) + " line" +
-                           (failures == 1 ? "" : "s") + " to " + kErrorLogName + " in " +
-                           HomeDirectoryShown()
+  std::string lines = std::to_string(failures) + " line" + (failures == 1 ? "" : "s");
+  std::string unwritten = std::to_string(summary.failures_unwritten);
+  Say(err, completed && summary.failures_unwritten > 0
+               ? "the run met " + std::to_string(failures) + " failure" +
+                     (failures == 1 ? "" : "s") + "; " + unwritten + " of their lines could " +
+                     "not be written to " + kErrorLogName + " in " + HomeDirectoryShown()
+           : completed ? "the run wrote " + lines + " to " + kErrorLogName + " in " +
+                             HomeDirectoryShown()
                      : "the run could not finish its own steps; " + std::string(kErrorLogName) +
                            " in " + HomeDirectoryShown() + " says why");
   return ExitStatus::kRunFailed;
@@ -250,6 +257,7 @@ bool Application::UpdateFiles() {
   session_.describer.BeginRun();
   progress.SetPhase(ScanPhase::kStarting);
   session_.statistics_pending = 0;
+  context_.spool_failures_reported.clear();
   context_.StopRequested = 0;
   if (!context_.QuietMode) view.SetFocus(Control::cmdStop);
 

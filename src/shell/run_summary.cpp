@@ -29,7 +29,12 @@ std::string SummaryText(const RunSummary& summary, std::chrono::steady_clock::du
                      std::to_string(summary.files_removed) + " removed, " +
                      Count(summary.databases_skipped, "database skipped", "databases skipped") +
                      ", " + Count(summary.failures, "failure", "failures");
-  if (summary.failures > 0) text += " (see " + std::string(failures_shown_in) + ")";
+  if (summary.failures_unwritten > 0) {
+    text += " (" + std::to_string(summary.failures_unwritten) + " could not be written to " +
+            std::string(failures_shown_in) + ")";
+  } else if (summary.failures > 0) {
+    text += " (see " + std::string(failures_shown_in) + ")";
+  }
   return text + ", " + Duration(took);
 }
 

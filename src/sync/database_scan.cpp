@@ -1,5 +1,8 @@
 #include "sync/database_scan.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "board/database_rebuild.h"
 #include "board/file_database.h"
 #include "board/scan_reapply.h"
@@ -77,14 +80,34 @@ void NoteEveryRecordLost(RunSession& session, const std::string& db_name, int64_
                                    std::to_string(records) + ")");
 }
 
+// A removal as the run log will show it, once the database's pair holds it.
+struct Removal {
+  uint64_t hash;
+  std::string file_name;
+  std::string short_description;
+};
+
+// Writes the run-log lines of the removals the pair holds: those of `removals` whose records
+// `applied` counts (by their hash), in the order the scan found them.
+void LogRemovals(RunContext& context, const std::string& db_name,
+                 const std::vector<Removal>& removals,
+                 std::unordered_map<uint64_t, int64_t> applied) {
+  for (const Removal& removal : removals) {
+    auto left = applied.find(removal.hash);
+    if (left == applied.end() || left->second == 0) continue;
+    --left->second;
+    MarlwickLog(context, removal.file_name, db_name, removal.short_description, false);
+  }
+}
+
 void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::string& directory) {
   RunContext& context = session.context;
   std::string db_name = UpperCase(Trim(db.Text(DatabaseRecordLayout::kName)));
   ChangeDirectory(session, UpperCase(directory));
   FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
   if (!FileExists(context.env, database.live_records())) return;
-  if (!database.ReadyForScan()) {
-    LogLockedDatabase(session, db_name);
+  if (Status ready = database.ProbeForScan(); !ready.ok()) {
+    ReportUnavailable(session, database, ready);
     return;
   }
   bool keep_offline = !context.options.DeleteOffline;
@@ -99,8 +122,9 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   }
   const DirectoryContents& contents = listing->Contents(true);
   ScanResult result;
+  std::vector<Removal> removals;
+  PendingCount removed(session.progress, &RunProgress::AddFilesRemoved);
   FileKeys kept_keys;
-  int64_t removed = 0;
   int64_t number = 1;
   for (; number <= rebuild.RecordCount() && !context.StopSignalled(); ++number) {
     FileRecord record = rebuild.ReadRecord(number);
@@ -115,16 +139,16 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
       kept_keys.Insert(FileKeyOf(record));
       rebuild.Keep(record, description);
     } else {
-      result.removed.insert(RemovedRecordHash(record));
-      ++removed;
-      session.progress.AddFilesRemoved(1);
-      MarlwickLog(context, file_name, Trim(db.Text(DatabaseRecordLayout::kName)),
-                  Trim(record.Text(F::kShortDesc)), false);
+      uint64_t hash = RemovedRecordHash(record);
+      ++result.removed[hash];
+      removals.push_back({hash, file_name, Trim(record.Text(F::kShortDesc))});
+      removed.Add(1);
     }
     context.events.DoEvents();
   }
-  if (removed > 0 && removed == rebuild.RecordCount()) {
-    NoteEveryRecordLost(session, db_name, removed);
+  auto considered = static_cast<int64_t>(removals.size());
+  if (considered > 0 && considered == rebuild.RecordCount()) {
+    NoteEveryRecordLost(session, db_name, considered);
   }
   bool looked_at_all = number > rebuild.RecordCount();
   // Stopped by a signal: the records not yet looked at stay as they are, so that the
@@ -141,33 +165,37 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   if (moved.ok() && looked_at_all && rebuild.LeftAsItWas() && read.Known() && read.settled) {
     session.scanned_keys[db_name] = ScannedKeys{read, std::move(kept_keys)};
   }
-  // The board changed the database meanwhile: its changes stay, the removals are made again.
+  // The board changed the database meanwhile: its changes stay, the removals are made again,
+  // and only those the pair then holds are reported.
   if (moved.changed()) moved = ReapplyScanResult(database, &result);
-  ReportMoveBack(session, "ScanDatabases", db_name, moved);
+  if (!moved.ok()) result.removed.clear();
+  int64_t applied = 0;
+  for (const auto& [hash, count] : result.removed) applied += count;
+  removed.Settle(applied);
+  LogRemovals(context, Trim(db.Text(DatabaseRecordLayout::kName)), removals,
+              std::move(result.removed));
+  ReportUnavailable(session, database, moved);
 }
 
 void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::string& directory) {
   RunContext& context = session.context;
   FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
-  FileAttributes attributes;
-  int64_t records = 0;
-  if (context.env.GetAttributes(database.live_records(), &attributes).ok()) {
-    records = static_cast<int64_t>(attributes.size / FileRecord::kSize);
+  // Both files are emptied, or neither: a database the board holds keeps its records, and
+  // its removal is not reported.
+  int64_t records = -1;
+  Status emptied = database.Empty(&records);
+  if (records >= 0) {
+    session.progress.AddFilesRemoved(records);
+    MarlwickLog(context, "*.*", Trim(db.Text(DatabaseRecordLayout::kName)), directory, false);
+    if (records > 0) NoteEveryRecordLost(session, database.name(), records);
   }
-  // A database the board holds keeps its records, and its removal is not reported.
-  if (!database.Empty()) {
-    LogLockedDatabase(session, database.name());
-    return;
-  }
-  session.progress.AddFilesRemoved(records);
-  MarlwickLog(context, "*.*", Trim(db.Text(DatabaseRecordLayout::kName)), directory, false);
-  if (records > 0) NoteEveryRecordLost(session, database.name(), records);
+  ReportUnavailable(session, database, emptied);
 }
 
 }  // namespace
 
 void LogLockedDatabase(RunSession& session, const std::string& db_name) {
-  session.progress.AddDatabaseSkipped();
+  session.progress.AddDatabaseSkipped(db_name);
   MarlwickLog(session.context, "ERROR", db_name, kLockedDatabaseText, false);
 }
 

@@ -72,7 +72,8 @@ class DatabaseAdditions {
         directory_(directory),
         database_(database),
         append_(database),
-        upload_values_(session.context, database.network_marker()) {
+        upload_values_(session.context, database.network_marker()),
+        added_(session.progress, &RunProgress::AddFilesAdded) {
     // The names the database holds, read once (or taken from the database scan when the pair
     // is still as it read it): a file counts as present when a record carries its key. A
     // record the board adds meanwhile moves the pair's change stamps, and the swap then
@@ -113,20 +114,22 @@ class DatabaseAdditions {
     result_.added.push_back({record, d.long_description});
     // Two listed names with one key (README.TXT and readme.txt) give one record.
     keys_.Insert(key);
-    session_.progress.AddFilesAdded(1);
-    MarlwickLog(context_, Trim(record.Text(F::kFileName)), Trim(db_.Text(D::kName)),
-                Trim(record.Text(F::kShortDesc)), true);
+    added_.Add(1);
   }
 
-  // Moves the database back, then hatches its new network files. When the board changed the
-  // database meanwhile, the new records go after the board's.
+  // Moves the database back, then hatches its new network files, and logs the files the pair
+  // then holds. When the board changed the database meanwhile, the new records go after the
+  // board's, and a file the board added itself meanwhile is the board's addition, not the
+  // run's.
   Status Finish() {
     Status moved = append_.Finish(HatchOf(result_));
-    if (!moved.changed()) return moved;
-    auto considered = static_cast<int64_t>(result_.added.size());
-    moved = ReapplyScanResult(database_, &result_);
-    // A file the board added itself meanwhile is the board's addition, not the run's.
-    session_.progress.AddFilesAdded(static_cast<int64_t>(result_.added.size()) - considered);
+    if (moved.changed()) moved = ReapplyScanResult(database_, &result_);
+    if (!moved.ok()) result_.added.clear();
+    added_.Settle(static_cast<int64_t>(result_.added.size()));
+    for (const AddedFile& added : result_.added) {
+      MarlwickLog(context_, Trim(added.record.Text(F::kFileName)), Trim(db_.Text(D::kName)),
+                  Trim(added.record.Text(F::kShortDesc)), true);
+    }
     return moved;
   }
   int64_t added() const { return static_cast<int64_t>(result_.added.size()); }
@@ -142,6 +145,7 @@ class DatabaseAdditions {
   DatabaseUploadValues upload_values_;
   ScanResult result_;
   FileKeys keys_;
+  PendingCount added_;
 };
 
 // The files a database gained go into the statistics as soon as they are in it, so that an
@@ -177,8 +181,8 @@ void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
   directory = session.listing.Path();
 
   FileDatabase database(context, db.Text(D::kName));
-  if (!database.ReadyForScan()) {
-    LogLockedDatabase(session, db_name);
+  if (Status ready = database.ProbeForScan(); !ready.ok()) {
+    ReportUnavailable(session, database, ready);
     return;
   }
   DatabaseAdditions additions(session, db, directory, database);
@@ -188,8 +192,8 @@ void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
     context.events.DoEvents();
   }
   Status moved = additions.Finish();
-  ReportMoveBack(session, "ScanDirectories", db_name, moved);
   if (moved.ok()) CountInStatistics(session, additions.added());
+  ReportUnavailable(session, database, moved);
 }
 
 }  // namespace

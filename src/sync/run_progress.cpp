@@ -17,7 +17,7 @@ void RunProgress::Reset() {
   Set(current_database_, std::string(), ProgressItem::kCurrentDatabase);
   Set(current_directory_, std::string(), ProgressItem::kCurrentDirectory);
   SetDatabasePosition(0, 0);
-  Set(databases_skipped_, int64_t{0}, ProgressItem::kDatabasesSkipped);
+  Set(databases_skipped_, std::set<std::string>(), ProgressItem::kDatabasesSkipped);
 }
 
 void RunProgress::AddFilesAdded(int64_t count) {
@@ -49,8 +49,9 @@ void RunProgress::SetDatabasePosition(int64_t number, int64_t count) {
   if (observer_ != nullptr) observer_->ProgressChanged(ProgressItem::kDatabasePosition);
 }
 
-void RunProgress::AddDatabaseSkipped() {
-  Set(databases_skipped_, databases_skipped_ + 1, ProgressItem::kDatabasesSkipped);
+void RunProgress::AddDatabaseSkipped(const std::string& name) {
+  if (!databases_skipped_.insert(name).second) return;
+  if (observer_ != nullptr) observer_->ProgressChanged(ProgressItem::kDatabasesSkipped);
 }
 
 }  // namespace marlwick

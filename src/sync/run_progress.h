@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace marlwick {
@@ -52,9 +53,9 @@ class RunProgress {
   // The current database's place among those the scan walks: n of N, 0 of 0 before one.
   int64_t DatabaseNumber() const { return database_number_; }
   int64_t DatabaseCount() const { return database_count_; }
-  // Databases left alone because another program held their record file, once for each
-  // scan that found one so.
-  int64_t DatabasesSkipped() const { return databases_skipped_; }
+  // Databases left alone because another program held their files, each counted once
+  // however many scans found it so.
+  int64_t DatabasesSkipped() const { return static_cast<int64_t>(databases_skipped_.size()); }
 
   // Every counter to 0, no phase, no figure, no database, no directory.
   void Reset();
@@ -65,7 +66,7 @@ class RunProgress {
   void SetCurrentDatabase(const std::string& name);
   void SetCurrentDirectory(const std::string& directory);
   void SetDatabasePosition(int64_t number, int64_t count);
-  void AddDatabaseSkipped();
+  void AddDatabaseSkipped(const std::string& name);
 
  private:
   template <typename T>
@@ -80,7 +81,35 @@ class RunProgress {
   std::string current_directory_;
   int64_t database_number_ = 0;
   int64_t database_count_ = 0;
-  int64_t databases_skipped_ = 0;
+  std::set<std::string> databases_skipped_;
+};
+
+// A counter's share for one database, which stands only once the database's pair holds it:
+// it is shown as the scan goes, and what is not settled as applied is taken back, also when
+// the database's work ends in a failure.
+class PendingCount {
+ public:
+  using Adder = void (RunProgress::*)(int64_t);
+  PendingCount(RunProgress& progress, Adder add) : progress_(progress), add_(add) {}
+  ~PendingCount() { (progress_.*add_)(-pending_); }
+  PendingCount(const PendingCount&) = delete;
+  PendingCount& operator=(const PendingCount&) = delete;
+
+  void Add(int64_t count) {
+    (progress_.*add_)(count);
+    pending_ += count;
+  }
+  int64_t pending() const { return pending_; }
+  // The pair holds `applied` of them.
+  void Settle(int64_t applied) {
+    (progress_.*add_)(applied - pending_);
+    pending_ = 0;
+  }
+
+ private:
+  RunProgress& progress_;
+  Adder add_;
+  int64_t pending_ = 0;
 };
 
 }  // namespace marlwick

@@ -1,6 +1,9 @@
 #include "sync/scan_frame.h"
 
+#include <memory>
+
 #include "board/database_walk.h"
+#include "common/file_helpers.h"
 #include "common/run_log.h"
 #include "common/text.h"
 #include "common/trap.h"
@@ -43,13 +46,23 @@ void RunScan(RunSession& session, const ScanFrame& frame,
   });
 }
 
-void ReportMoveBack(RunSession& session, const char* procedure, const std::string& db_name,
-                    const Status& moved) {
-  if (moved.sharing_violation()) {
-    LogLockedDatabase(session, db_name);
-  } else if (!moved.ok()) {
-    LogFailure(session.context, procedure, "modMarlwick", moved.message());
+void ReportUnavailable(RunSession& session, const FileDatabase& database, const Status& status) {
+  if (status.ok()) return;
+  if (status.sharing_violation()) {
+    LogLockedDatabase(session, database.name());
+    return;
   }
+  Env& env = database.env();
+  std::unique_ptr<File> reader;
+  bool records_read_only =
+      !ProbeFileLock(env, database.live_records()).ok() &&
+      env.OpenFile(database.live_records(), Access::kRead, Share::kDenyNone,
+                   Disposition::kOpenExisting, &reader)
+          .ok();
+  if (records_read_only) {
+    MarlwickLog(session.context, "ERROR", database.name(), kLockedDatabaseText, false);
+  }
+  throw ProcedureFailure(status.message());
 }
 
 }  // namespace marlwick

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/database_config_records.h"
+#include "board/file_database.h"
 #include "sync/run_session.h"
 
 namespace marlwick {
@@ -22,10 +23,10 @@ struct ScanFrame {
 void RunScan(RunSession& session, const ScanFrame& frame,
              const std::function<void(DatabaseRecord& database)>& scan);
 
-// Reports a database's move back: refused because the board holds a live file, the database
-// was locked (its run-log line); any other failure goes to the error log under `procedure`.
-// Either way the live pair is whole and the scan goes on.
-void ReportMoveBack(RunSession& session, const char* procedure, const std::string& db_name,
-                    const Status& moved);
+// Reports a database that could not be worked on: held by another program, it was locked
+// (its run-log line); any other failure is thrown, for the scan's trap to log with the
+// database's name. A record file that can be read but not written also gets the locked line,
+// as a read-only file always has. Either way the live pair is whole. Does nothing for OK.
+void ReportUnavailable(RunSession& session, const FileDatabase& database, const Status& status);
 
 }  // namespace marlwick

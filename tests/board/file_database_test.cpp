@@ -268,22 +268,50 @@ TEST_F(FileDatabaseTest, AppendToAMissingDatabaseStartsAtPositionOne) {
   EXPECT_EQ(ReadLive()[0].description, "a\r\n");
 }
 
-TEST_F(FileDatabaseTest, ProbeSeesAnotherProgramHoldingTheRecordFile) {
-  board.WriteFileDatabase("GAMES", {});
-  EXPECT_TRUE(database.ReadyForScan());
-  std::unique_ptr<File> held;
-  ASSERT_TRUE(Env::Default()
-                  .OpenFile(Live(".DAT"), Access::kRead, Share::kDenyNone,
-                            Disposition::kOpenExisting, &held)
-                  .ok());
-  EXPECT_FALSE(database.ReadyForScan());
+// Either file of the pair held by another program holds the database; a file the probe
+// cannot open for another reason is a failure, not a lock.
+TEST_F(FileDatabaseTest, ProbeTellsAHeldFileFromAFailure) {
+  for (const char* held_file : {".DAT", ".BIN"}) {
+    board.WriteFileDatabase("GAMES", {{MakeFileRecord("A.ZIP"), "a\r\n"}});
+    EXPECT_TRUE(database.ProbeForScan().ok());
+    std::unique_ptr<File> held;
+    ASSERT_TRUE(Env::Default()
+                    .OpenFile(Live(held_file), Access::kRead, Share::kDenyNone,
+                              Disposition::kOpenExisting, &held)
+                    .ok());
+    EXPECT_TRUE(database.ProbeForScan().sharing_violation()) << held_file;
+  }
+  env.Fail(Op::kOpenFile, "GAMES.BIN", FaultEnv::Denied());
+  Status probed = database.ProbeForScan();
+  EXPECT_FALSE(probed.ok());
+  EXPECT_FALSE(probed.sharing_violation());
 }
 
 TEST_F(FileDatabaseTest, EmptyingTruncatesOrCreatesBothFiles) {
-  board.WriteFile(BoardDir::kFileDb, "GAMES.DAT", std::string(582, 'r'));
-  EXPECT_TRUE(database.Empty());
+  board.WriteFile(BoardDir::kFileDb, "GAMES.DAT", std::string(582 * 2 + 7, 'r'));
+  int64_t removed = -1;
+  EXPECT_TRUE(database.Empty(&removed).ok());
+  EXPECT_EQ(removed, 2);
   EXPECT_EQ(ReadBytes(Live(".DAT")), "");
   EXPECT_EQ(ReadBytes(Live(".BIN")), "");
+}
+
+// A store the board holds keeps the record file whole too: both or neither.
+TEST_F(FileDatabaseTest, EmptyingTouchesNeitherFileWhileOneIsHeld) {
+  for (const char* held_file : {".DAT", ".BIN"}) {
+    board.WriteFileDatabase("GAMES", {{MakeFileRecord("A.ZIP"), "a\r\n"}});
+    std::string records = ReadBytes(Live(".DAT"));
+    std::unique_ptr<File> held;
+    ASSERT_TRUE(Env::Default()
+                    .OpenFile(Live(held_file), Access::kRead, Share::kDenyNone,
+                              Disposition::kOpenExisting, &held)
+                    .ok());
+    int64_t removed = 0;
+    EXPECT_TRUE(database.Empty(&removed).sharing_violation()) << held_file;
+    EXPECT_EQ(removed, -1);
+    EXPECT_EQ(ReadBytes(Live(".DAT")), records) << held_file;
+    EXPECT_EQ(ReadBytes(Live(".BIN")), "a\r\n") << held_file;
+  }
 }
 
 // The move back across a failure or a crash between the two replacements.
@@ -324,7 +352,7 @@ TEST_F(MoveBackTest, FailedSwapLeavesTheOldPair) {
   ExpectOldPair();
   EXPECT_FALSE(Exists(Work(".MOV")));
   env.ClearFailures();
-  EXPECT_TRUE(database.ReadyForScan());
+  EXPECT_TRUE(database.ProbeForScan().ok());
   ExpectOldPair();
 }
 
@@ -335,12 +363,14 @@ TEST_F(MoveBackTest, TornSwapIsCompletedByTheNextProbe) {
   EXPECT_EQ(ReadBytes(Live(".BIN")), "bb\r\n");
   EXPECT_TRUE(Exists(Work(".MOV")));
   // While the record file cannot be replaced, the database stays out of every scan.
-  EXPECT_FALSE(database.ReadyForScan());
+  EXPECT_FALSE(database.ProbeForScan().ok());
   EXPECT_THROW(database.ClearWorkCopies(), ProcedureFailure);
-  EXPECT_FALSE(database.Empty());
+  int64_t removed = 0;
+  EXPECT_FALSE(database.Empty(&removed).ok());
+  EXPECT_EQ(removed, -1);
   EXPECT_TRUE(Exists(Work(".DAT")));
   env.ClearFailures();
-  EXPECT_TRUE(database.ReadyForScan());
+  EXPECT_TRUE(database.ProbeForScan().ok());
   ExpectNewPair();
   ExpectNoLeftovers();
 }
@@ -364,7 +394,7 @@ TEST_F(MoveBackTest, CrashAfterTheMarkerIsCompletedByTheNextProbe) {
     // What a run that died after writing the marker leaves behind.
     board.WriteFile(BoardDir::kTemp, "GAMES.MOV", c.marker);
     ASSERT_TRUE(Exists(Work(".DAT")));
-    EXPECT_TRUE(database.ReadyForScan());
+    EXPECT_TRUE(database.ProbeForScan().ok());
     if (c.completed) {
       ExpectNewPair();
     } else {

@@ -143,7 +143,7 @@ TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
          holder = Hold(board.Path(BoardDir::kFileDb, "UPLOADS.DAT"));
        },
        {"Removed:  ERROR         UPLOADS  - Database file was locked..."},
-       "marlwick: 0 files added, 0 removed, 2 databases skipped, 0 failures"},  // once a scan
+       "marlwick: 0 files added, 0 removed, 1 database skipped, 0 failures"},  // once a run
       {"pending move back and an archive with a comment command",
        "",
        [](BoardWriter& board) {

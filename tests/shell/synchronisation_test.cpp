@@ -203,65 +203,93 @@ TEST_F(SynchronisationTest, NewFilesAreHatchedOnlyOnceTheyAreInTheDatabase) {
 }
 
 // The new records are in the database once it is moved back: their entries, when the spool
-// cannot take them, wait for a run that can deliver them, and the database waits with them.
-TEST_F(SynchronisationTest, EntriesTheSpoolCannotTakeWaitForTheNextRun) {
-  for (int failures : {1, 2}) {  // runs that find the spool held
-    SCOPED_TRACE(failures);
-    board_.WriteFileDatabase("NETWORK", {});
-    std::filesystem::remove(Data("SPOOL.NET"));
-    env_.Fail(Op::kOpenFile, "SPOOL.NET", FaultEnv::Denied());
-    for (int run = 0; run < failures; ++run) {
-      app_.reset();
-      EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
-      EXPECT_EQ(Database("NETWORK").size(), 1u);
-      EXPECT_FALSE(Exists(Data("SPOOL.NET")));
-    }
-    env_.ClearFailures();
+// cannot take them, wait for a run that can deliver them, while the database goes on being
+// synchronised; each run says once that the spool cannot take them.
+TEST_F(SynchronisationTest, EntriesTheSpoolCannotTakeWaitWithoutHoldingTheDatabase) {
+  board_.WriteFileDatabase("NETWORK", {});
+  std::filesystem::create_directories(Data("SPOOL.NET"));
+  for (const char* upload : {"second.txt", "third.txt"}) {
     app_.reset();
-    EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
-    std::vector<FileEntry> network = Database("NETWORK");
-    ASSERT_EQ(network.size(), 1u);
-    EXPECT_EQ(ReadBytes(Data("SPOOL.NET")), network[0].record.bytes() + network[0].description);
-    for (const char* left : {"NETWORK.MOV", "NETWORK.HAT", "NETWORK.SPO"}) {
-      EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, left))) << left;
-    }
+    EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
+    std::string errors = ReadBytes(Home("BRDERROR.LOG"));
+    EXPECT_EQ(CountOccurrences(errors, "Network entries wait for SPOOL.NET"), 1) << errors;
+    EXPECT_EQ(RunLogEntries().find("Database file was locked"), std::string::npos);
+    std::filesystem::remove(Home("BRDERROR.LOG"));
+    WriteBytes(board_.RootPath(std::string("FILES/NET/") + upload), upload);
+  }
+  EXPECT_EQ(Database("NETWORK").size(), 2u);  // the second run added its file all the same
+  std::filesystem::remove(Data("SPOOL.NET"));
+  app_.reset();
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  std::vector<FileEntry> network = Database("NETWORK");
+  ASSERT_EQ(network.size(), 3u);
+  std::string all;
+  for (const FileEntry& entry : network) all += entry.record.bytes() + entry.description;
+  EXPECT_EQ(ReadBytes(Data("SPOOL.NET")), all);  // each once, in the order they were added
+  for (const char* left : {"NETWORK.MOV", "NETWORK.HAN", "NETWORK.HAT", "NETWORK.SPO"}) {
+    EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, left))) << left;
   }
 }
 
 TEST_F(SynchronisationTest, EntriesOfAnInterruptedMoveBackAreHatchedOnce) {
-  // A run ended after the swap, before its entries reached the spool; another ended before
-  // its marker was complete, whose entries were never added to a database.
+  // A run ended after the swap, before its new entries joined the waiting ones; another ended
+  // before its marker was complete, whose entries were never added to a database.
   board_.WriteFile(BoardDir::kTemp, "NETWORK.MOV", "HATCH SPOOL.NET\r\nEND\r\n");
-  board_.WriteFile(BoardDir::kTemp, "NETWORK.HAT", "waiting entry");
-  board_.WriteFile(BoardDir::kTemp, "UPLOADS.HAT", "never added");
+  board_.WriteFile(BoardDir::kTemp, "NETWORK.HAN", "SPOOL.NET\r\nwaiting entry");
+  board_.WriteFile(BoardDir::kTemp, "UPLOADS.HAN", "SPOOL.NET\r\nnever added");
   EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
   std::vector<FileEntry> network = Database("NETWORK");
   ASSERT_EQ(network.size(), 1u);
   EXPECT_EQ(ReadBytes(Data("SPOOL.NET")),
             "waiting entry" + network[0].record.bytes() + network[0].description);
-  for (const char* left : {"NETWORK.MOV", "NETWORK.HAT", "UPLOADS.HAT"}) {
+  for (const char* left : {"NETWORK.MOV", "NETWORK.HAN", "NETWORK.HAT", "UPLOADS.HAN"}) {
     EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, left))) << left;
   }
 }
 
 TEST_F(SynchronisationTest, EntriesAnEndedRunWasWritingAreCompletedNotRepeated) {
-  // The ended run kept where its entries go; it wrote none, some or all of them.
+  // The ended run kept where its entries go; it wrote none, some or all of them, or had
+  // marked them delivered before the board emptied its spool.
   struct Case {
-    size_t written;  // bytes of "waiting entry" in the spool already
-  } cases[] = {{0}, {5}, {13}};
-  const std::string entries = "waiting entry";
+    const char* spool_before;
+    const char* progress;
+    const char* spool_after;
+  } cases[] = {
+      {"older", "5\r\nEND\r\n", "olderwaiting entry"},
+      {"olderwaiti", "5\r\nEND\r\n", "olderwaiting entry"},
+      {"olderwaiting entry", "5\r\nEND\r\n", "olderwaiting entry"},
+      {"", "5\r\nEND\r\nDELIVERED\r\n", ""},
+  };
+  board_.WriteFileDatabase("NETWORK", {});
+  std::filesystem::remove(board_.RootPath("FILES/NET/hatch.txt"));
   for (const Case& c : cases) {
-    board_.WriteFile(BoardDir::kData, "SPOOL.NET", "older" + entries.substr(0, c.written));
-    board_.WriteFile(BoardDir::kTemp, "NETWORK.MOV", "HATCH SPOOL.NET\r\nEND\r\n");
-    board_.WriteFile(BoardDir::kTemp, "NETWORK.HAT", entries);
-    board_.WriteFile(BoardDir::kTemp, "NETWORK.SPO", "5\r\nEND\r\n");
+    board_.WriteFile(BoardDir::kData, "SPOOL.NET", c.spool_before);
+    board_.WriteFile(BoardDir::kTemp, "NETWORK.HAT", "SPOOL.NET\r\nwaiting entry");
+    board_.WriteFile(BoardDir::kTemp, "NETWORK.SPO", c.progress);
     app_.reset();
     EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
-    std::string spool = ReadBytes(Data("SPOOL.NET"));
-    EXPECT_EQ(spool.substr(0, 5 + entries.size()), "older" + entries) << c.written;
-    EXPECT_EQ(spool.find(entries, 5 + entries.size()), std::string::npos) << c.written;
-    EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, "NETWORK.SPO"))) << c.written;
+    EXPECT_EQ(ReadBytes(Data("SPOOL.NET")), c.spool_after) << c.spool_before;
+    EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, "NETWORK.HAT"))) << c.spool_before;
+    EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, "NETWORK.SPO"))) << c.spool_before;
   }
+}
+
+// A run that delivered its entries but could not remove them (killed there, say), then a
+// board that took its spool away: the entries are never delivered again.
+TEST_F(SynchronisationTest, DeliveredEntriesAreNotDeliveredAgainAfterTheSpoolIsEmptied) {
+  board_.WriteFileDatabase("NETWORK", {});
+  env_.Fail(Op::kDeleteFile, "NETWORK.HAT", FaultEnv::Denied());
+  EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
+  std::vector<FileEntry> network = Database("NETWORK");
+  ASSERT_EQ(network.size(), 1u);
+  EXPECT_EQ(ReadBytes(Data("SPOOL.NET")), network[0].record.bytes() + network[0].description);
+  ASSERT_TRUE(Exists(board_.Path(BoardDir::kTemp, "NETWORK.HAT")));
+  std::filesystem::remove(Data("SPOOL.NET"));  // the network software took the entries
+  env_.ClearFailures();
+  app_.reset();
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  EXPECT_FALSE(Exists(Data("SPOOL.NET")));
+  EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, "NETWORK.HAT")));
 }
 
 TEST_F(SynchronisationTest, SecondRunChangesNothing) {
@@ -586,8 +614,10 @@ TEST_F(SynchronisationTest, FailedMoveBackIsLoggedAndTheRunGoesOn) {
   EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
   EXPECT_EQ(ReadBytes(FileDb("UPLOADS.BIN")), store);
   std::string errors = ReadBytes(Home("BRDERROR.LOG"));
-  EXPECT_NE(errors.find("modMarlwick ScanDatabases - Permission denied"), std::string::npos);
-  EXPECT_NE(errors.find("modMarlwick ScanDirectories - Permission denied"), std::string::npos);
+  EXPECT_NE(errors.find("modMarlwick ScanDatabases - Database UPLOADS: Permission denied"),
+            std::string::npos);
+  EXPECT_NE(errors.find("modMarlwick ScanDirectories - Database UPLOADS: Permission denied"),
+            std::string::npos);
   EXPECT_EQ(Database("NETWORK").size(), 1u);  // later databases are still scanned
 }
 
@@ -638,7 +668,7 @@ TEST_F(SynchronisationTest, WatchedQuietRunShowsWhereItIsAndSumsUp) {
   ASSERT_TRUE(watcher.summary.has_value());
   EXPECT_EQ(watcher.summary->files_added, 1);
   EXPECT_EQ(watcher.summary->files_removed, 2);
-  EXPECT_EQ(watcher.summary->databases_skipped, 2);  // once by each scan, as the run log says
+  EXPECT_EQ(watcher.summary->databases_skipped, 1);  // once, however many lines say so
   EXPECT_EQ(watcher.summary->failures, 1);
   EXPECT_EQ(errors_.str().rfind("marlwick: the run could not finish its own steps; BRDERROR.LOG "
                                 "in /",
