@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "common/text.h"
@@ -523,6 +525,177 @@ TEST_F(SynchronisationTest, RunEndedAtAnyCallIsMendedByTheNextRun) {
         << "ended at call " << end;
     if (HasFailure()) break;
   }
+}
+
+// Every report of a run says what reached the live files: the run log's entries, the
+// counters and the statistics agree with the records the run placed and removed, whatever the
+// board held or changed meanwhile.
+class ReportsSayWhatWasAppliedTest;
+
+struct ReportCase {
+  const char* name;
+  std::function<void(ReportsSayWhatWasAppliedTest&)> arrange;
+  int board_added;  // records the board itself added during the run
+};
+
+class ReportsSayWhatWasAppliedTest : public SynchronisationTest,
+                                     public ::testing::WithParamInterface<ReportCase> {
+ public:
+  void HoldDuringTheRun(const std::string& name) { holder_ = Hold(FileDb(name)); }
+  void FailSwaps() { env_.Fail(Op::kReplaceFiles, "UPLOADS", FaultEnv::Denied()); }
+  void BoardChanges(const std::string& phase, const std::string& name) {
+    BoardAddsARecordWhenShowing(phase, "UPLOADS", name);
+  }
+  size_t Records() const {
+    size_t total = 0;
+    for (const char* name : {"UPLOADS", "GONE", "NETWORK"}) total += Database(name).size();
+    return total;
+  }
+  size_t PlacedByTheRun() const {
+    size_t placed = 0;
+    for (const char* name : {"UPLOADS", "GONE", "NETWORK"}) {
+      for (const FileEntry& entry : Database(name)) {
+        placed += Trim(entry.record.Text(F::kUploader)) == "Sysop Sam";
+      }
+    }
+    return placed;
+  }
+
+ private:
+  std::unique_ptr<File> holder_;
+};
+
+TEST_P(ReportsSayWhatWasAppliedTest, LogCountersAndStatisticsAgreeWithTheFiles) {
+  size_t before = Records();
+  size_t gone_records = Database("GONE").size();
+  GetParam().arrange(*this);
+  RecordingWatcher watcher;
+  app_ = std::make_unique<Application>(env_, view_);
+  app_->SetWatcher(&watcher);
+  app_->Main("/Q", output_, errors_);
+  ASSERT_TRUE(watcher.summary.has_value());
+  size_t placed = PlacedByTheRun();
+  size_t removed = before + GetParam().board_added - (Records() - placed);
+  std::string log = RunLogEntries();
+  int64_t removed_entries = CountOccurrences(log, "Removed:  ") -
+                            CountOccurrences(log, "Removed:  ERROR") -
+                            CountOccurrences(log, "Removed:  *.*");
+  if (log.find("Removed:  *.*           GONE") != std::string::npos) {
+    removed_entries += static_cast<int64_t>(gone_records);
+  }
+  EXPECT_EQ(CountOccurrences(log, "Added..:  "), static_cast<int64_t>(placed)) << log;
+  EXPECT_EQ(watcher.summary->files_added, static_cast<int64_t>(placed));
+  EXPECT_EQ(AddedFilesCounted(ReadBytes(Data("STATKELB.DAT"))), static_cast<int32_t>(placed));
+  EXPECT_EQ(removed_entries, static_cast<int64_t>(removed)) << log;
+  EXPECT_EQ(watcher.summary->files_removed, static_cast<int64_t>(removed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ReportsSayWhatWasAppliedTest,
+    ::testing::Values(
+        ReportCase{"Normal", [](auto&) {}, 0},
+        ReportCase{"RecordFileHeld",
+                   [](auto& t) { t.HoldDuringTheRun("UPLOADS.DAT"); }, 0},
+        ReportCase{"StoreHeld", [](auto& t) { t.HoldDuringTheRun("UPLOADS.BIN"); },
+                   0},
+        ReportCase{"BoardAddsDuringTheDatabaseScan",
+                   [](auto& t) { t.BoardChanges("Scanning Databases", "BOARD.ZIP"); }, 1},
+        ReportCase{"BoardAddsTheSameFileDuringTheDirectoryScan",
+                   [](auto& t) { t.BoardChanges("Scanning Directories", "NEW.TXT"); }, 1},
+        ReportCase{"SwapFails", [](auto& t) { t.FailSwaps(); }, 0}),
+    [](const ::testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+// A record the board changed while the scan removed it stays, and is not reported removed.
+TEST_F(SynchronisationTest, RecordTheBoardChangesDuringTheScanIsNotReportedRemoved) {
+  view_.on_events = [this] {
+    if (!board_changed_ && app_ &&
+        app_->form().State(Control::ScanStatus).caption == "Scanning Databases" &&
+        app_->form().State(Control::CurrentDB).caption == "UPLOADS") {
+      board_changed_ = true;
+      std::vector<FileEntry> entries =
+          ReadFileDatabase(FileDb("UPLOADS.DAT"), FileDb("UPLOADS.BIN"));
+      entries[1].record.SetText(F::kShortDesc, "Changed by the board");
+      FileDatabaseBytes bytes = PackFileDatabase(entries);
+      WriteBytes(FileDb("UPLOADS.DAT"), bytes.records);
+      WriteBytes(FileDb("UPLOADS.BIN"), bytes.store);
+    }
+  };
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  ASSERT_TRUE(board_changed_);
+  bool kept = false;
+  for (const FileEntry& entry : Database("UPLOADS")) {
+    kept |= Trim(entry.record.Text(F::kFileName)) == "MISSING.ZIP";
+  }
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(RunLogEntries().find("MISSING.ZIP"), std::string::npos) << RunLogEntries();
+}
+
+// Held means another program holds a file; a file the run cannot use for another reason is
+// a failure the sysop hears of. A record file that can be read but not written keeps its
+// locked line as well.
+TEST_F(SynchronisationTest, FileThatCannotBeOpenedIsAFailureNotALock) {
+  struct Case {
+    const char* name;
+    bool readable;
+  } cases[] = {{"ReadOnlyRecordFile", true}, {"RecordFileNoOneMayOpen", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
+    env_.ClearFailures();
+    if (c.readable) {
+      env_.Fail(Op::kOpenForWriting, "UPLOADS.DAT", FaultEnv::Denied());
+    } else {
+      env_.Fail(Op::kOpenFile, "UPLOADS.DAT", FaultEnv::Denied());
+    }
+    app_.reset();
+    std::filesystem::remove(Home("BRDERROR.LOG"));
+    EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
+    EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
+    std::string errors = ReadBytes(Home("BRDERROR.LOG"));
+    EXPECT_NE(errors.find("Database UPLOADS: Permission denied"), std::string::npos) << errors;
+    std::string log = RunLogEntries();
+    EXPECT_EQ(log.find("UPLOADS  - Database file was locked...") != std::string::npos,
+              c.readable)
+        << log;
+    EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, "UPLOADS.DAT")));
+  }
+}
+
+// A store the board holds keeps a gone directory's database whole: both files stay.
+TEST_F(SynchronisationTest, HeldStoreOfAGoneDirectoryKeepsBothFiles) {
+  std::string records = ReadBytes(FileDb("GONE.DAT"));
+  std::unique_ptr<File> holder = Hold(FileDb("GONE.BIN"));
+  ASSERT_NE(holder, nullptr);
+  RecordingWatcher watcher;
+  app_ = std::make_unique<Application>(env_, view_);
+  app_->SetWatcher(&watcher);
+  EXPECT_EQ(app_->Main("/Q", output_, errors_), ExitStatus::kDone);
+  EXPECT_EQ(ReadBytes(FileDb("GONE.DAT")), records);
+  EXPECT_NE(RunLogEntries().find("Removed:  ERROR         GONE     - Database file was locked..."),
+            std::string::npos);
+  EXPECT_EQ(RunLogEntries().find("*.*"), std::string::npos);
+  ASSERT_TRUE(watcher.summary.has_value());
+  EXPECT_EQ(watcher.summary->files_removed, 2);  // the two of UPLOADS alone
+  EXPECT_FALSE(Exists(Home("BRDERROR.LOG")));
+}
+
+// When the error log cannot take a line (a full disk), the summary does not send the sysop
+// to it.
+TEST_F(SynchronisationTest, SummarySaysWhenTheErrorLogCouldNotTakeItsLines) {
+  env_.Fail(Op::kReplaceFiles, "UPLOADS", FaultEnv::Denied());
+  env_.Fail(Op::kAppend, "BRDERROR.LOG", Status::Error(28, "No space left on device"));
+  RecordingWatcher watcher;
+  app_ = std::make_unique<Application>(env_, view_);
+  app_->SetWatcher(&watcher);
+  EXPECT_EQ(app_->Main("/Q", output_, errors_), ExitStatus::kRunFailed);
+  ASSERT_TRUE(watcher.summary.has_value());
+  EXPECT_EQ(watcher.summary->failures_unwritten, watcher.summary->failures);
+  std::string text = SummaryText(*watcher.summary, std::chrono::seconds(1), "BRDERROR.LOG");
+  EXPECT_NE(text.find("2 failures (2 could not be written to BRDERROR.LOG)"), std::string::npos)
+      << text;
+  EXPECT_NE(errors_.str().find("2 of their lines could not be written to BRDERROR.LOG"),
+            std::string::npos)
+      << errors_.str();
 }
 
 struct DatabaseFault {

@@ -54,10 +54,11 @@ void FaultEnv::Fail(Op op, const std::string& path_part, Status error, int skip,
 
 Status FaultEnv::Denied() { return Status::Error(EACCES, "Permission denied"); }
 
-std::optional<Status> FaultEnv::Check(Op op, const std::string& path) {
+std::optional<Status> FaultEnv::Check(Op op, const std::string& path, bool writes) {
   if (++calls_ >= end_at_ && end_at_ > 0) return Status::Error(EIO, "The program ended: " + path);
   for (Rule& rule : rules_) {
-    if (rule.op != op || path.find(rule.path_part) == std::string::npos) continue;
+    bool matches = rule.op == op || (rule.op == Op::kOpenForWriting && op == Op::kOpenFile && writes);
+    if (!matches || path.find(rule.path_part) == std::string::npos) continue;
     if (rule.skip > 0) {
       --rule.skip;
       continue;
@@ -71,7 +72,7 @@ std::optional<Status> FaultEnv::Check(Op op, const std::string& path) {
 
 Status FaultEnv::OpenFile(const std::string& path, Access access, Share share,
                           Disposition disposition, std::unique_ptr<File>* file) {
-  if (auto e = Check(Op::kOpenFile, path)) return *e;
+  if (auto e = Check(Op::kOpenFile, path, access != Access::kRead)) return *e;
   std::unique_ptr<File> real;
   Status s = EnvWrapper::OpenFile(path, access, share, disposition, &real);
   if (s.ok()) *file = std::make_unique<FaultFile>(*this, std::move(real), path);
@@ -80,7 +81,7 @@ Status FaultEnv::OpenFile(const std::string& path, Access access, Share share,
 
 Status FaultEnv::OpenFileNoLinks(const std::string& path, Access access, Share share,
                                  Disposition disposition, std::unique_ptr<File>* file) {
-  if (auto e = Check(Op::kOpenFile, path)) return *e;
+  if (auto e = Check(Op::kOpenFile, path, access != Access::kRead)) return *e;
   std::unique_ptr<File> real;
   Status s = EnvWrapper::OpenFileNoLinks(path, access, share, disposition, &real);
   if (s.ok()) *file = std::make_unique<FaultFile>(*this, std::move(real), path);

@@ -12,6 +12,7 @@ namespace marlwick::testing_support {
 // OpenFile hands out.
 enum class Op {
   kOpenFile,
+  kOpenForWriting,  // an OpenFile that writes: a file that can be read but not written
   kGetAttributes,
   kFindFiles,
   kGetLongPath,
@@ -67,8 +68,9 @@ class FaultEnv : public EnvWrapper {
   // From now on the layer reports this stop signal, as if the system had sent it.
   void RaiseStopSignal(int signal_number) { stop_signal_ = signal_number; }
 
-  // Consulted by the wrappers: the error for this call, if it is to fail.
-  std::optional<Status> Check(Op op, const std::string& path);
+  // Consulted by the wrappers: the error for this call, if it is to fail. `writes` tells an
+  // open that writes.
+  std::optional<Status> Check(Op op, const std::string& path, bool writes = false);
 
   Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
                   std::unique_ptr<File>* file) override;
