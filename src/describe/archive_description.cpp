@@ -1,6 +1,7 @@
 #include "describe/archive_description.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -43,6 +44,23 @@ std::string InterpreterPath(Env& env, const std::string& path) {
   std::string native;
   ThrowIfFailed(env.NativePath(path, &native));
   return native;
+}
+
+// A number of seconds a setting gives, or `fallback` when it is unset or not a positive
+// number.
+int SecondsSetting(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return fallback;
+  char* end = nullptr;
+  long seconds = std::strtol(value, &end, 10);
+  if (end == value || *end != '\0' || seconds < 1 || seconds > 86400) return fallback;
+  return static_cast<int>(seconds);
+}
+
+// The extracted description files a batch may leave in the work directory.
+void RemoveExtractedFiles(Env& env, const std::string& work) {
+  DeleteFileIfExists(env, BoardFilePath(work, "FILE_ID.DIZ"));
+  DeleteFileIfExists(env, BoardFilePath(work, "DESC.SDI"));
 }
 
 std::string FirstWord(const std::string& command) { return command.substr(0, command.find(' ')); }
@@ -96,8 +114,8 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
     std::string text;
     if (!archiver->ExtractCommand.empty()) {
       std::string work = Trim(context_.SysPaths.TempPath);
-      DeleteFileIfExists(env, BoardFilePath(work, "FILE_ID.DIZ"));
-      DeleteFileIfExists(env, BoardFilePath(work, "DESC.SDI"));
+      // Also what a killed run's batch left.
+      RemoveExtractedFiles(env, work);
       std::string target = DescriptionFileNameIn(env, path);
       std::string extractor = UpperCase(FirstWord(archiver->ExtractCommand));
       if (target.empty() && (EndsWith(extractor, ".BAT") || EndsWith(extractor, ".CMD"))) {
@@ -106,18 +124,18 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
       if (!target.empty()) {
         if (!RunBatchCommand(BuildCommandLine(archiver->ExtractCommand, InterpreterPath(env, path),
                                               target, InterpreterPath(env, work)),
-                             BatchFile())) {
+                             BatchFile(), BatchKind::kExtraction)) {
           // The archive was not looked into (a full disk, say): its description is unknown,
           // not missing.
           if (failed != nullptr) *failed = true;
           return;
         }
         // A file is read only once the archiver is done with it. One still running at the
-        // time limit has had its time: it is ended, and what it may have half written is
-        // left for the next extraction to delete.
+        // time limit has had its time: it is ended, with what it may have half written.
+        last_archive_ = path;
         std::string target_path = BoardFilePath(work, target);
-        if (!WaitForBatch()) {
-          EndLastBatch();
+        if (!WaitForBatch(SecondsSetting("MARLWICK_EXTRACT_SECONDS", kBatchWaitSeconds))) {
+          EndLastExtraction();
           if (context_.StopSignalled()) return;
         } else if (FileExists(env, target_path)) {
           text = ReadDescriptionFile(target_path);
@@ -130,9 +148,11 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
     std::string comment_file = BoardFilePath(context_.SysPaths.TextPath, "ZIPCOMNT.TXT");
     if (context_.preview == nullptr && !archiver->CommentCommand.empty() &&
         FileExists(env, comment_file)) {
-      RunBatchCommand(BuildCommandLine(archiver->CommentCommand, InterpreterPath(env, path),
-                                       InterpreterPath(env, comment_file), ""),
-                      BatchFile());
+      if (RunBatchCommand(BuildCommandLine(archiver->CommentCommand, InterpreterPath(env, path),
+                                           InterpreterPath(env, comment_file), ""),
+                          BatchFile(), BatchKind::kComment)) {
+        last_archive_ = path;
+      }
     }
     description = text;
   });
@@ -175,26 +195,47 @@ std::string DescriptionFileText(std::string_view bytes) {
   return text;
 }
 
-bool ArchiveDescriber::WaitForBatch() {
-  int64_t started = ClockSeconds(context_.env.Now());
+bool ArchiveDescriber::WaitForBatch(int limit_seconds) {
   for (;;) {
     if (!last_batch_ || !last_batch_->Running()) return true;
-    // A stop signal does not wait for an archiver: the caller ends it at once.
-    if (context_.StopSignalled()) return false;
-    if (ClockSeconds(context_.env.Now()) - started > kBatchWaitSeconds) return false;
+    // A stop signal does not wait for an extraction: the caller ends it at once.
+    if (last_kind_ == BatchKind::kExtraction && context_.StopSignalled()) return false;
+    if (ClockSeconds(context_.env.Now()) - last_started_ > limit_seconds) return false;
     context_.events.DoEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 
 void ArchiveDescriber::WaitForLastBatch() {
-  if (!WaitForBatch()) EndLastBatch();
+  if (!last_batch_) return;
+  if (last_kind_ == BatchKind::kExtraction) {
+    if (!WaitForBatch(SecondsSetting("MARLWICK_EXTRACT_SECONDS", kBatchWaitSeconds))) {
+      EndLastExtraction();
+    }
+  } else if (int limit = SecondsSetting("MARLWICK_COMMENT_SECONDS", kCommentWaitSeconds);
+             !WaitForBatch(limit)) {
+    // Never ended: it may be writing the sysop's archive. Waited for no longer, so that a hung
+    // archiver does not hold the board for ever; its batch removes itself when it ends.
+    LogFailure(context_, "RunBatchCommand", "modMarlwick",
+               "The comment command for " + last_archive_ + " still runs after " +
+                   std::to_string(limit) + " s (MARLWICK_COMMENT_SECONDS); it is left running");
+  }
   last_batch_.reset();
 }
 
-void ArchiveDescriber::EndLastBatch() {
-  if (last_batch_) last_batch_->End();
+void ArchiveDescriber::EndLastExtraction() {
+  if (!last_batch_) return;
+  last_batch_->End();
   last_batch_.reset();
+  if (!context_.StopSignalled()) {
+    LogFailure(context_, "GetFileDescription", "modMarlwick",
+               "The archiver extracting from " + last_archive_ + " still ran after " +
+                   std::to_string(SecondsSetting("MARLWICK_EXTRACT_SECONDS", kBatchWaitSeconds)) +
+                   " s (MARLWICK_EXTRACT_SECONDS) and was ended");
+  }
+  // Ended before its own DEL line: this run wrote the batch file, and no other copy runs.
+  DeleteFileIfExists(context_.env, last_batch_file_);
+  RemoveExtractedFiles(context_.env, Trim(context_.SysPaths.TempPath));
 }
 
 void ArchiveDescriber::ReportMissingProgram(const std::string& command_line) {
@@ -209,7 +250,7 @@ void ArchiveDescriber::ReportMissingProgram(const std::string& command_line) {
 }
 
 bool ArchiveDescriber::RunBatchCommand(const std::string& command_line,
-                                       const std::string& batch_file) {
+                                       const std::string& batch_file, BatchKind kind) {
   bool started = false;
   TrapAndLog(context_, "RunBatchCommand", "modMarlwick", [&] {
     std::string name = Trim(batch_file);
@@ -218,6 +259,9 @@ bool ArchiveDescriber::RunBatchCommand(const std::string& command_line,
     }
     ReportMissingProgram(command_line);
     WaitForLastBatch();
+    // A new file, not the old one written again: a batch a killed run left still running
+    // holds the old one and removes only that.
+    DeleteFileIfExists(context_.env, name);
     {
       std::unique_ptr<File> file;
       ThrowIfFailed(context_.env.OpenFile(name, Access::kWrite, Share::kDenyNone,
@@ -227,6 +271,9 @@ bool ArchiveDescriber::RunBatchCommand(const std::string& command_line,
       ThrowIfFailed(file->Close());
     }
     ThrowIfFailed(context_.env.StartBatch(name, &last_batch_));
+    last_kind_ = kind;
+    last_started_ = ClockSeconds(context_.env.Now());
+    last_batch_file_ = name;
     started = true;
   });
   return started;

@@ -11,8 +11,15 @@
 namespace marlwick {
 
 inline constexpr char kBatchFileName[] = "MARLW.BAT";
-// How long an archiver is given to extract a description file, in whole clock seconds.
+// How long an archiver is given to extract a description file, in whole clock seconds, unless
+// the setting MARLWICK_EXTRACT_SECONDS says otherwise.
 inline constexpr int kBatchWaitSeconds = 10;
+// How long a comment command is waited for, unless MARLWICK_COMMENT_SECONDS says otherwise.
+inline constexpr int kCommentWaitSeconds = 600;
+
+// What a batch does: an extraction may be ended, a comment command changes the sysop's
+// archive and never is.
+enum class BatchKind { kExtraction, kComment };
 // The most of an extracted description file that is read; a hostile archive may unpack a
 // description file of any size.
 inline constexpr size_t kMaxDescriptionFileBytes = 1 << 20;
@@ -35,22 +42,29 @@ class ArchiveDescriber {
   // batch could not be written or started.
   std::string GetFileDescription(const std::string& path, bool* failed = nullptr);
 
-  // Writes the batch file around the command line and starts it hidden, without waiting.
-  // False (the failure logged) when it could not be written or started.
-  bool RunBatchCommand(const std::string& command_line, const std::string& batch_file);
+  // Writes the batch file around the command line and starts it hidden, without waiting,
+  // once the batch started before it has ended. False (the failure logged) when it could not
+  // be written or started.
+  bool RunBatchCommand(const std::string& command_line, const std::string& batch_file,
+                       BatchKind kind = BatchKind::kExtraction);
 
-  // Waits for the batch started last, up to the wait limit, then ends it.
+  // Waits for the batch started last. An extraction still running at its limit is ended
+  // (at once on a stop signal) and named in the error log. A comment command is never ended:
+  // it is waited for, stop signal or not, until MARLWICK_COMMENT_SECONDS after its start;
+  // one still running then is named in the error log and left running.
   void WaitForLastBatch();
 
   // A new run reports each archiver that is not installed again, once.
   void BeginRun() { looked_up_.clear(); }
 
  private:
-  // Pumps the window until the batch has ended, the wait limit has passed or a stop signal
-  // has come; true when the batch has ended.
-  bool WaitForBatch();
-  // Ends the batch started last and everything it started.
-  void EndLastBatch();
+  // Pumps the window until the batch started last has ended, `limit_seconds` have passed
+  // since its start or, for an extraction, a stop signal has come; true when it has ended.
+  bool WaitForBatch(int limit_seconds);
+  // Ends the extraction started last and everything it started, logging it unless a stop
+  // signal asked for it, and removes what it leaves: its batch file and what it may have
+  // half extracted.
+  void EndLastExtraction();
   std::string ReadDescriptionFile(const std::string& path);
   // Where the batch file is written: the current directory, a preview's own directory.
   std::string BatchFile() const;
@@ -59,6 +73,10 @@ class ArchiveDescriber {
 
   RunContext& context_;
   std::unique_ptr<RunningBatch> last_batch_;
+  BatchKind last_kind_ = BatchKind::kExtraction;
+  int64_t last_started_ = 0;    // clock seconds
+  std::string last_batch_file_;
+  std::string last_archive_;
   std::set<std::string> looked_up_;  // the programs looked up this run
 };
 

@@ -173,7 +173,7 @@ RunSummary Application::RunToItsEnd(bool* completed) {
   const RunProgress& progress = session_.progress;
   return {progress.FilesAdded(), progress.FilesRemoved(), progress.DatabasesSkipped(),
           context_.failures_logged - failures_before,
-          context_.failures_unwritten - unwritten_before};
+          context_.failures_unwritten - unwritten_before, env_.StopSignal()};
 }
 
 ExitStatus Application::QuietRun(std::ostream& err) {

@@ -21,11 +21,30 @@ std::string Duration(std::chrono::steady_clock::duration took) {
   return text;
 }
 
+// The names the systems' stop requests go by (2 SIGINT, 15 SIGTERM, 1 SIGHUP, and the console's
+// Ctrl+Break, 21).
+std::string SignalName(int signal_number) {
+  switch (signal_number) {
+    case 1:
+      return "SIGHUP";
+    case 2:
+      return "SIGINT";
+    case 15:
+      return "SIGTERM";
+    case 21:
+      return "SIGBREAK";
+    default:
+      return "signal " + std::to_string(signal_number);
+  }
+}
+
 }  // namespace
 
 std::string SummaryText(const RunSummary& summary, std::chrono::steady_clock::duration took,
                         std::string_view failures_shown_in) {
-  std::string text = "marlwick: " + Count(summary.files_added, "file added", "files added") + ", " +
+  std::string text = "marlwick: ";
+  if (summary.stop_signal != 0) text += "stopped by " + SignalName(summary.stop_signal) + ", ";
+  text += Count(summary.files_added, "file added", "files added") + ", " +
                      std::to_string(summary.files_removed) + " removed, " +
                      Count(summary.databases_skipped, "database skipped", "databases skipped") +
                      ", " + Count(summary.failures, "failure", "failures");

@@ -16,9 +16,11 @@ struct RunSummary {
   int64_t databases_skipped = 0;  // left alone because another program held them
   int64_t failures = 0;           // failures the run met, each a line for the error log
   int64_t failures_unwritten = 0;  // of those, the lines the error log could not take
+  int stop_signal = 0;             // the signal that stopped the run, 0 for none
 };
 
-// "marlwick: 5 files added, 2 removed, 1 database skipped, 0 failures, 3.2 s"; failures are
+// "marlwick: 5 files added, 2 removed, 1 database skipped, 0 failures, 3.2 s", after
+// "stopped by SIGINT, " when a signal stopped the run; failures are
 // said to be found in `failures_shown_in`, or, when the log could not take their lines, said
 // to be lost.
 std::string SummaryText(const RunSummary& summary, std::chrono::steady_clock::duration took,

@@ -12,6 +12,7 @@
 #include "support/counting_pump.h"
 #include "support/fault_env.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace marlwick {
 namespace {
@@ -20,7 +21,9 @@ using testing_support::CountingPump;
 using testing_support::Exists;
 using testing_support::ReadBytes;
 using testing_support::ScopedCurrentDir;
+using testing_support::ScopedEnvVar;
 using testing_support::TempDir;
+using testing_support::WaitUntil;
 using testing_support::WriteBytes;
 
 bool Have(const char* program) {
@@ -183,6 +186,10 @@ TEST_F(ArchiveDescriptionTest, HangingExtractorIsEndedAtTheTimeLimit) {
   EXPECT_GE(pump_.events, 10);  // the window kept its events flowing meanwhile
   describer.WaitForLastBatch();
   EXPECT_FALSE(Exists(dir_.Sub("home/late")));
+  // Ended, named, and nothing of it left behind.
+  EXPECT_NE(ReadBytes(dir_.Sub("home/BRDERROR.LOG")).find("(MARLWICK_EXTRACT_SECONDS) and was ended"),
+            std::string::npos);
+  EXPECT_FALSE(Exists(dir_.Sub("home/MARLW.BAT")));
 }
 
 TEST_F(ArchiveDescriptionTest, BatchExtractorIsAskedForTheDiz) {
@@ -225,6 +232,43 @@ TEST_F(ArchiveDescriptionTest, CommentStepRunsOnlyWithTheCommentFile) {
   std::string with = Zip("COMMENT.ZIP", {{"readme.txt", "x"}});
   EXPECT_EQ(Describe(with), "");
   EXPECT_NE(comment_of(with).find("Visit our board"), std::string::npos);
+}
+
+// A comment command rewrites the sysop's archive: it is never ended by the extraction limit,
+// and a later batch and the end of the run wait for it.
+TEST_F(ArchiveDescriptionTest, CommentSlowerThanTheExtractionLimitCompletes) {
+  ScopedEnvVar limit("MARLWICK_EXTRACT_SECONDS", "1");
+  WriteArcs("true %1 %2 %3", "sleep 2; echo done >> commented; true %1 %2");
+  WriteBytes(dir_.Sub("text/ZIPCOMNT.TXT"), "Visit our board\n");
+  std::string one = Zip("ONE.ZIP", {{"readme.txt", "x"}});
+  std::string two = Zip("TWO.ZIP", {{"readme.txt", "x"}});
+  describer_.GetFileDescription(one);
+  describer_.GetFileDescription(two);  // its batches wait for the first comment
+  EXPECT_EQ(ReadBytes(dir_.Sub("home/commented")), "done\n");
+  describer_.WaitForLastBatch();  // the end of the run waits for the second
+  EXPECT_EQ(ReadBytes(dir_.Sub("home/commented")), "done\ndone\n");
+  EXPECT_FALSE(Exists(dir_.Sub("home/MARLW.BAT")));
+  EXPECT_EQ(ReadBytes(dir_.Sub("home/BRDERROR.LOG")), "");
+}
+
+TEST_F(ArchiveDescriptionTest, CommentPastItsLimitIsLeftRunningAndNamed) {
+  ScopedEnvVar limit("MARLWICK_COMMENT_SECONDS", "2");
+  TickingClock clock;  // the limit passes at once
+  RunContext context(clock, pump_);
+  context.SysPaths = context_.SysPaths;
+  ArchiveDescriber describer(context);
+  WriteArcs("true %1 %2 %3", "sleep 1; touch commented; true %1 %2");
+  WriteBytes(dir_.Sub("text/ZIPCOMNT.TXT"), "Visit our board\n");
+  std::string zip = Zip("SLOW.ZIP", {{"readme.txt", "x"}});
+  describer.GetFileDescription(zip);
+  describer.WaitForLastBatch();
+  EXPECT_FALSE(Exists(dir_.Sub("home/commented")));
+  EXPECT_EQ(CountOccurrences(ReadBytes(dir_.Sub("home/BRDERROR.LOG")),
+                             "still runs after 2 s (MARLWICK_COMMENT_SECONDS); it is left running"),
+            1);
+  // Left running, never ended: it finishes and removes its batch file.
+  EXPECT_TRUE(WaitUntil([&] { return Exists(dir_.Sub("home/commented")); }));
+  EXPECT_TRUE(WaitUntil([&] { return !Exists(dir_.Sub("home/MARLW.BAT")); }));
 }
 
 TEST_F(ArchiveDescriptionTest, NoConfigOrNoMatchGivesNothing) {

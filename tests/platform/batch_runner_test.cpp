@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/command_line.h"
@@ -84,6 +85,17 @@ TEST_F(BatchRunnerTest, BatchNeverHoldsThisProgramsFiles) {
         << "round " << round;
     batch->End();
   }
+}
+
+// A run killed while its batch worked leaves the batch running; the next run writes its own
+// MARLW.BAT, which the old batch's DEL line must not take.
+TEST_F(BatchRunnerTest, BatchRemovesOnlyTheFileItWasStartedWith) {
+  auto old_batch = Start("sleep 1");
+  std::remove(dir_.Sub("MARLW.BAT").c_str());
+  WriteBytes(dir_.Sub("MARLW.BAT"), "@ECHO OFF\r\nthe next run's\r\nDEL MARLW.BAT > NUL.\r\n");
+  ASSERT_TRUE(WaitEnd(*old_batch));
+  EXPECT_EQ(ReadBytes(dir_.Sub("MARLW.BAT")),
+            "@ECHO OFF\r\nthe next run's\r\nDEL MARLW.BAT > NUL.\r\n");
 }
 
 TEST_F(BatchRunnerTest, MissingBatchFails) {

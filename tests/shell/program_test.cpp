@@ -158,6 +158,9 @@ TEST_F(ProgramTest, OneCopyPerBoardAndStopSignalsEndARunAtOnce) {
   int raw = 0;
   waitpid(run, &raw, 0);
   EXPECT_FALSE(Exists(Home("LATE")));  // ended without waiting for the archiver
+  // Nothing of the ended extraction stays behind.
+  EXPECT_FALSE(Exists(Home("MARLW.BAT")));
+  EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, "FILE_ID.DIZ")));
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
   // The database is whole; the archive being described was left for the next run.

@@ -41,6 +41,14 @@ TEST_F(ProgressLineTest, TextsOfTheRun) {
        milliseconds(75'000),
        "marlwick: 12 files added, 3 removed, 1 database skipped, 2 failures (see BRDERROR.LOG), "
        "1 min 15 s"},
+      {{200, 0, 0, 0, 0, 2},
+       milliseconds(3'000),
+       "marlwick: stopped by SIGINT, 200 files added, 0 removed, 0 databases skipped, "
+       "0 failures, 3.0 s"},
+      {{0, 0, 0, 2, 2, 0},
+       milliseconds(100),
+       "marlwick: 0 files added, 0 removed, 0 databases skipped, 2 failures (2 could not be "
+       "written to BRDERROR.LOG), 0.1 s"},
   };
   for (const Case& c : cases) EXPECT_EQ(SummaryText(c.summary, c.took, "BRDERROR.LOG"), c.text);
 }

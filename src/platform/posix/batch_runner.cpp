@@ -5,13 +5,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/posix/detached_shell.h"
 #include "platform/posix/posix_errors.h"
+#include "platform/posix/unique_fd.h"
 #include "platform/text_encoding.h"
 
 namespace marlwick::posix {
@@ -61,14 +63,34 @@ std::vector<Step> ReadSteps(PathResolver& resolver, const std::string& text) {
 
 // The supervisor is a shell that runs each step in turn; the steps come to it as positional
 // parameters, never as part of its script, so what they hold is never read as shell syntax.
+// It holds the batch file open as its descriptor 3, which its commands do not get: a DEL step
+// removes the file only while the name still leads to that same file, whose inode cannot be
+// given to another file while it is held. A later run's batch of the same name survives.
 std::string SupervisorScript(const std::vector<Step>& steps) {
   std::string script;
   for (size_t i = 0; i < steps.size(); ++i) {
     std::string parameter = "\"${" + std::to_string(i + 1) + "}\"";
     if (!script.empty()) script += "; ";
-    script += steps[i].delete_path.empty() ? "/bin/sh -c " + parameter : "rm -f -- " + parameter;
+    script += steps[i].delete_path.empty()
+                  ? "/bin/sh -c " + parameter + " 3<&-"
+                  : "if [ " + parameter + " -ef /dev/fd/3 ]; then rm -f -- " + parameter + "; fi";
   }
   return script.empty() ? ":" : script;
+}
+
+// The batch file's content, read through a descriptor that stays open for the supervisor.
+Status ReadBatchFile(const std::string& native, const std::string& batch_file, UniqueFd* fd,
+                     std::string* content) {
+  fd->reset(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd->get() < 0) return ErrnoError(errno, batch_file);
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = read(fd->get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return ErrnoError(errno, batch_file);
+    if (got == 0) return Status::OK();
+    content->append(buffer, static_cast<size_t>(got));
+  }
 }
 
 class PosixBatch : public RunningBatch {
@@ -118,19 +140,19 @@ Status StartPosixBatch(PathResolver& resolver, const std::string& batch_file,
   std::string native;
   Status s = resolver.ResolveExisting(batch_file, &native);
   if (!s.ok()) return s;
-  std::ifstream in(native, std::ios::binary);
-  if (!in) return ErrnoError(errno, batch_file);
-  std::ostringstream content;
-  content << in.rdbuf();
+  UniqueFd fd;
+  std::string content;
+  s = ReadBatchFile(native, batch_file, &fd, &content);
+  if (!s.ok()) return s;
 
-  std::vector<Step> steps = ReadSteps(resolver, content.str());
+  std::vector<Step> steps = ReadSteps(resolver, content);
   std::vector<std::string> arguments = {"sh", "-c", SupervisorScript(steps), "marlwick-batch"};
   for (const Step& step : steps) {
     arguments.push_back(step.delete_path.empty() ? step.command : step.delete_path);
   }
   // The supervisor's session is the process group that End() signals.
   pid_t pid = 0;
-  int error = SpawnDetachedShell(std::move(arguments), &pid);
+  int error = SpawnDetachedShell(std::move(arguments), fd.get(), &pid);
   if (error != 0) return ErrnoError(error, batch_file);
   *batch = std::make_unique<PosixBatch>(pid);
   return Status::OK();

@@ -9,9 +9,11 @@ namespace marlwick::posix {
 
 // Starts /bin/sh with `arguments` (its argv, "sh" first) in a session of its own, reading
 // end of file and writing nowhere, so that it never touches the terminal and can be ended
-// as one process group. posix_spawn returns only once the shell runs, so it never holds this
-// program's open files (and their locks) for a moment: every descriptor here is
-// close-on-exec. Returns 0 or the error number.
-int SpawnDetachedShell(std::vector<std::string> arguments, pid_t* pid);
+// as one process group. The shell inherits no descriptor of this program above 2: they are
+// closed in the child before its exec, so that no open file (and no flock on it) outlives
+// posix_spawn's return in the child, however late the kernel would close a close-on-exec
+// one. `handed_over`, when not -1, is given to the shell as its descriptor 3. Returns 0 or
+// the error number.
+int SpawnDetachedShell(std::vector<std::string> arguments, int handed_over, pid_t* pid);
 
 }  // namespace marlwick::posix

@@ -13,7 +13,7 @@ Status OpenPosixWebAddress(const std::string& address) {
   // The shell puts the opener in the background and ends at once, so nothing is left to
   // wait for; the address is an argument, never part of the command text.
   pid_t pid = 0;
-  int error = SpawnDetachedShell({"sh", "-c", "xdg-open \"$1\" &", "sh", address}, &pid);
+  int error = SpawnDetachedShell({"sh", "-c", "xdg-open \"$1\" &", "sh", address}, -1, &pid);
   if (error != 0) return ErrnoError(error, "/bin/sh");
   int status = 0;
   // A stop signal interrupts the wait (no SA_RESTART); the shell is collected all the same.
