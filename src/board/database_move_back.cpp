@@ -264,8 +264,7 @@ Status FileDatabase::Deliver(const std::string& spool, const std::string& entrie
       // Where the entries go is on disk before they go there, so that a try ended right after
       // writing them does not write them again while the spool still holds them.
       uint64_t at = size - done;
-      s = WriteDurably(env_, spool_offset_file_,
-                       std::to_string(at) + kCrLf + kMarkerEnd + kCrLf);
+      s = WriteDurably(env_, spool_offset_file_, std::to_string(at) + kCrLf + kMarkerEnd + kCrLf);
       if (s.ok()) s = AppendToSpool(env_, context_.SysPaths, spool, rest);
     }
     // Marked delivered once the spool is flushed: from here on they are never written again,

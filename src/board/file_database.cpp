@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "board/file_record.h"
-
 #include "common/board_paths.h"
 #include "common/file_helpers.h"
 #include "common/text.h"

@@ -74,7 +74,7 @@ class ArchiveDescriber {
   RunContext& context_;
   std::unique_ptr<RunningBatch> last_batch_;
   BatchKind last_kind_ = BatchKind::kExtraction;
-  int64_t last_started_ = 0;    // clock seconds
+  int64_t last_started_ = 0;  // clock seconds
   std::string last_batch_file_;
   std::string last_archive_;
   std::set<std::string> looked_up_;  // the programs looked up this run

@@ -171,9 +171,12 @@ RunSummary Application::RunToItsEnd(bool* completed) {
   // into a preview's directory, which must not go before it ends.
   session_.describer.WaitForLastBatch();
   const RunProgress& progress = session_.progress;
-  return {progress.FilesAdded(), progress.FilesRemoved(), progress.DatabasesSkipped(),
+  return {progress.FilesAdded(),
+          progress.FilesRemoved(),
+          progress.DatabasesSkipped(),
           context_.failures_logged - failures_before,
-          context_.failures_unwritten - unwritten_before, env_.StopSignal()};
+          context_.failures_unwritten - unwritten_before,
+          env_.StopSignal()};
 }
 
 ExitStatus Application::QuietRun(std::ostream& err) {
@@ -193,10 +196,10 @@ ExitStatus Application::QuietRun(std::ostream& err) {
                ? "the run met " + std::to_string(failures) + " failure" +
                      (failures == 1 ? "" : "s") + "; " + unwritten + " of their lines could " +
                      "not be written to " + kErrorLogName + " in " + HomeDirectoryShown()
-           : completed ? "the run wrote " + lines + " to " + kErrorLogName + " in " +
-                             HomeDirectoryShown()
-                     : "the run could not finish its own steps; " + std::string(kErrorLogName) +
-                           " in " + HomeDirectoryShown() + " says why");
+           : completed
+               ? "the run wrote " + lines + " to " + kErrorLogName + " in " + HomeDirectoryShown()
+               : "the run could not finish its own steps; " + std::string(kErrorLogName) + " in " +
+                     HomeDirectoryShown() + " says why");
   return ExitStatus::kRunFailed;
 }
 

@@ -45,9 +45,9 @@ std::string SummaryText(const RunSummary& summary, std::chrono::steady_clock::du
   std::string text = "marlwick: ";
   if (summary.stop_signal != 0) text += "stopped by " + SignalName(summary.stop_signal) + ", ";
   text += Count(summary.files_added, "file added", "files added") + ", " +
-                     std::to_string(summary.files_removed) + " removed, " +
-                     Count(summary.databases_skipped, "database skipped", "databases skipped") +
-                     ", " + Count(summary.failures, "failure", "failures");
+          std::to_string(summary.files_removed) + " removed, " +
+          Count(summary.databases_skipped, "database skipped", "databases skipped") + ", " +
+          Count(summary.failures, "failure", "failures");
   if (summary.failures_unwritten > 0) {
     text += " (" + std::to_string(summary.failures_unwritten) + " could not be written to " +
             std::string(failures_shown_in) + ")";

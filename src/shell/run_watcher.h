@@ -13,8 +13,8 @@ namespace marlwick {
 struct RunSummary {
   int64_t files_added = 0;
   int64_t files_removed = 0;
-  int64_t databases_skipped = 0;  // left alone because another program held them
-  int64_t failures = 0;           // failures the run met, each a line for the error log
+  int64_t databases_skipped = 0;   // left alone because another program held them
+  int64_t failures = 0;            // failures the run met, each a line for the error log
   int64_t failures_unwritten = 0;  // of those, the lines the error log could not take
   int stop_signal = 0;             // the signal that stopped the run, 0 for none
 };

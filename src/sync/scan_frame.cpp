@@ -54,11 +54,10 @@ void ReportUnavailable(RunSession& session, const FileDatabase& database, const 
   }
   Env& env = database.env();
   std::unique_ptr<File> reader;
-  bool records_read_only =
-      !ProbeFileLock(env, database.live_records()).ok() &&
-      env.OpenFile(database.live_records(), Access::kRead, Share::kDenyNone,
-                   Disposition::kOpenExisting, &reader)
-          .ok();
+  bool records_read_only = !ProbeFileLock(env, database.live_records()).ok() &&
+                           env.OpenFile(database.live_records(), Access::kRead, Share::kDenyNone,
+                                        Disposition::kOpenExisting, &reader)
+                               .ok();
   if (records_read_only) {
     MarlwickLog(session.context, "ERROR", database.name(), kLockedDatabaseText, false);
   }

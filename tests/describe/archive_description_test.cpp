@@ -187,8 +187,9 @@ TEST_F(ArchiveDescriptionTest, HangingExtractorIsEndedAtTheTimeLimit) {
   describer.WaitForLastBatch();
   EXPECT_FALSE(Exists(dir_.Sub("home/late")));
   // Ended, named, and nothing of it left behind.
-  EXPECT_NE(ReadBytes(dir_.Sub("home/BRDERROR.LOG")).find("(MARLWICK_EXTRACT_SECONDS) and was ended"),
-            std::string::npos);
+  EXPECT_NE(
+      ReadBytes(dir_.Sub("home/BRDERROR.LOG")).find("(MARLWICK_EXTRACT_SECONDS) and was ended"),
+      std::string::npos);
   EXPECT_FALSE(Exists(dir_.Sub("home/MARLW.BAT")));
 }
 

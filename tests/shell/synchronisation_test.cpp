@@ -594,10 +594,8 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, ReportsSayWhatWasAppliedTest,
     ::testing::Values(
         ReportCase{"Normal", [](auto&) {}, 0},
-        ReportCase{"RecordFileHeld",
-                   [](auto& t) { t.HoldDuringTheRun("UPLOADS.DAT"); }, 0},
-        ReportCase{"StoreHeld", [](auto& t) { t.HoldDuringTheRun("UPLOADS.BIN"); },
-                   0},
+        ReportCase{"RecordFileHeld", [](auto& t) { t.HoldDuringTheRun("UPLOADS.DAT"); }, 0},
+        ReportCase{"StoreHeld", [](auto& t) { t.HoldDuringTheRun("UPLOADS.BIN"); }, 0},
         ReportCase{"BoardAddsDuringTheDatabaseScan",
                    [](auto& t) { t.BoardChanges("Scanning Databases", "BOARD.ZIP"); }, 1},
         ReportCase{"BoardAddsTheSameFileDuringTheDirectoryScan",
@@ -654,8 +652,7 @@ TEST_F(SynchronisationTest, FileThatCannotBeOpenedIsAFailureNotALock) {
     std::string errors = ReadBytes(Home("BRDERROR.LOG"));
     EXPECT_NE(errors.find("Database UPLOADS: Permission denied"), std::string::npos) << errors;
     std::string log = RunLogEntries();
-    EXPECT_EQ(log.find("UPLOADS  - Database file was locked...") != std::string::npos,
-              c.readable)
+    EXPECT_EQ(log.find("UPLOADS  - Database file was locked...") != std::string::npos, c.readable)
         << log;
     EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, "UPLOADS.DAT")));
   }

@@ -57,7 +57,8 @@ Status FaultEnv::Denied() { return Status::Error(EACCES, "Permission denied"); }
 std::optional<Status> FaultEnv::Check(Op op, const std::string& path, bool writes) {
   if (++calls_ >= end_at_ && end_at_ > 0) return Status::Error(EIO, "The program ended: " + path);
   for (Rule& rule : rules_) {
-    bool matches = rule.op == op || (rule.op == Op::kOpenForWriting && op == Op::kOpenFile && writes);
+    bool matches =
+        rule.op == op || (rule.op == Op::kOpenForWriting && op == Op::kOpenFile && writes);
     if (!matches || path.find(rule.path_part) == std::string::npos) continue;
     if (rule.skip > 0) {
       --rule.skip;
