@@ -163,8 +163,10 @@ void FinishMoveBack(RunContext& context, ScratchBoard& board, std::string_view m
   board.Write("TEMP/FUZZ.DAT", "new records");
   board.Write("TEMP/FUZZ.BIN", "new store");
   board.Write("TEMP/FUZZ.MOV", marker);
+  // The same bytes as waiting network entries, so that their reader is fuzzed too.
+  board.Write("TEMP/FUZZ.HAT", marker);
   FileDatabase database(context, "FUZZ");
-  database.ReadyForScan();
+  database.ProbeForScan();
 }
 
 void ParseCommandLine(std::string_view input) {
