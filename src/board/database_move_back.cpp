@@ -146,8 +146,8 @@ Status FileDatabase::MoveBack(const PendingHatch& hatch, const LivePairStamps& r
   }
   if (pending.empty() && hatch.empty()) return Status::OK();
   if (!hatch.empty()) {
-    std::string waiting;
-    Status s = WaitingEntries(&waiting);
+    std::string waiting_spool, waiting;
+    Status s = WaitingEntries(&waiting_spool, &waiting);
     if (s.ok()) {
       s = WriteDurably(env_, new_hatch_file_,
                        HatchFileContent(hatch.spool, waiting + hatch.entries));
@@ -200,7 +200,8 @@ Status FileDatabase::CommitNewEntries() {
   return env_.ReplaceFile(new_hatch_file_, hatch_file_);
 }
 
-Status FileDatabase::WaitingEntries(std::string* entries) {
+Status FileDatabase::WaitingEntries(std::string* spool, std::string* entries) {
+  spool->clear();
   entries->clear();
   if (!FileExists(env_, hatch_file_)) return Status::OK();
   if (ReadSpoolProgress(env_, spool_offset_file_).delivered) {
@@ -210,22 +211,18 @@ Status FileDatabase::WaitingEntries(std::string* entries) {
     }
     return Status::OK();
   }
-  std::string content, spool;
+  std::string content;
   Status s = ReadWholeFile(env_, hatch_file_, &content);
-  if (!s.ok()) return s;
-  if (!ParseHatchFile(content, &spool, entries)) {
-    return Status::Error(0, "Not a file of waiting network entries: " + hatch_file_);
+  if (s.ok() && !ParseHatchFile(content, spool, entries)) {
+    s = Status::Error(0, "Not a file of waiting network entries: " + hatch_file_);
   }
-  return Status::OK();
+  return s;
 }
 
 void FileDatabase::DeliverWaitingEntries() {
-  if (!FileExists(env_, hatch_file_)) return;
-  std::string content, spool, entries;
-  Status s = ReadWholeFile(env_, hatch_file_, &content);
-  if (s.ok() && !ParseHatchFile(content, &spool, &entries)) {
-    s = Status::Error(0, "Not a file of waiting network entries: " + hatch_file_);
-  }
+  std::string spool, entries;
+  Status s = WaitingEntries(&spool, &entries);
+  if (s.ok() && spool.empty()) return;
   if (s.ok()) s = Deliver(spool, entries);
   if (s.ok()) return;
   std::string reported = spool.empty() ? hatch_file_ : spool;
@@ -236,42 +233,39 @@ void FileDatabase::DeliverWaitingEntries() {
 }
 
 Status FileDatabase::Deliver(const std::string& spool, const std::string& entries) {
-  SpoolProgress progress = ReadSpoolProgress(env_, spool_offset_file_);
-  if (!progress.delivered) {
-    std::string path = BoardFilePath(context_.SysPaths.DataPath, spool);
-    FileAttributes attributes;
-    uint64_t size = env_.GetAttributes(path, &attributes).ok() ? attributes.size : 0;
-    // What an ended try wrote where it kept that the entries go: all of them (perhaps with
-    // others' entries after them), or the beginning of them when it ended inside the write
-    // and nothing came after, which is then completed. A spool the board has emptied since
-    // holds none of them.
-    std::optional<uint64_t> written_at = progress.written_at;
-    std::string there;
-    size_t done = 0;
-    if (written_at && *written_at <= size &&
-        ReadPart(env_, path, *written_at,
-                 static_cast<size_t>(std::min<uint64_t>(size - *written_at, entries.size())),
-                 &there)) {
-      if (there.compare(0, entries.size(), entries) == 0) {
-        done = entries.size();
-      } else if (there.size() < entries.size() && entries.compare(0, there.size(), there) == 0) {
-        done = there.size();
-      }
+  std::string path = BoardFilePath(context_.SysPaths.DataPath, spool);
+  FileAttributes attributes;
+  uint64_t size = env_.GetAttributes(path, &attributes).ok() ? attributes.size : 0;
+  // What an ended try wrote where it kept that the entries go: all of them (perhaps with
+  // others' entries after them), or the beginning of them when it ended inside the write and
+  // nothing came after, which is then completed. A spool the board has emptied since holds
+  // none of them.
+  std::optional<uint64_t> written_at = ReadSpoolProgress(env_, spool_offset_file_).written_at;
+  std::string there;
+  size_t done = 0;
+  if (written_at && *written_at <= size &&
+      ReadPart(env_, path, *written_at,
+               static_cast<size_t>(std::min<uint64_t>(size - *written_at, entries.size())),
+               &there)) {
+    if (there.compare(0, entries.size(), entries) == 0) {
+      done = entries.size();
+    } else if (there.size() < entries.size() && entries.compare(0, there.size(), there) == 0) {
+      done = there.size();
     }
-    std::string rest = entries.substr(done);
-    Status s;
-    if (!rest.empty()) {
-      // Where the entries go is on disk before they go there, so that a try ended right after
-      // writing them does not write them again while the spool still holds them.
-      uint64_t at = size - done;
-      s = WriteDurably(env_, spool_offset_file_, std::to_string(at) + kCrLf + kMarkerEnd + kCrLf);
-      if (s.ok()) s = AppendToSpool(env_, context_.SysPaths, spool, rest);
-    }
-    // Marked delivered once the spool is flushed: from here on they are never written again,
-    // whatever the board does with its spool.
-    if (s.ok() && FileExists(env_, spool_offset_file_)) s = MarkDelivered();
-    if (!s.ok()) return s;
   }
+  std::string rest = entries.substr(done);
+  Status s;
+  if (!rest.empty()) {
+    // Where the entries go is on disk before they go there, so that a try ended right after
+    // writing them does not write them again while the spool still holds them.
+    uint64_t at = size - done;
+    s = WriteDurably(env_, spool_offset_file_, std::to_string(at) + kCrLf + kMarkerEnd + kCrLf);
+    if (s.ok()) s = AppendToSpool(env_, context_.SysPaths, spool, rest);
+  }
+  // Marked delivered once the spool is flushed: from here on they are never written again,
+  // whatever the board does with its spool.
+  if (s.ok() && FileExists(env_, spool_offset_file_)) s = MarkDelivered();
+  if (!s.ok()) return s;
   if (!DeleteFileIfExists(env_, hatch_file_)) {
     return Status::Error(0, "Cannot remove the delivered network entries " + hatch_file_);
   }

@@ -38,7 +38,11 @@ Status FileDatabase::ProbeForScan() {
   Status s = FinishPendingMoveBack();
   if (!s.ok()) return s;
   DeliverWaitingEntries();
-  s = ProbeFileLock(env_, live_records_);
+  return ProbeLivePair();
+}
+
+Status FileDatabase::ProbeLivePair() {
+  Status s = ProbeFileLock(env_, live_records_);
   if (s.ok()) s = ProbeFileLock(env_, live_store_);
   return s;
 }
@@ -55,8 +59,7 @@ void FileDatabase::ClearWorkCopies() {
 Status FileDatabase::Empty(int64_t* records_removed) {
   *records_removed = -1;
   if (previewing()) {
-    Status s = ProbeFileLock(env_, live_records_);
-    if (s.ok()) s = ProbeFileLock(env_, live_store_);
+    Status s = ProbeLivePair();
     FileAttributes attributes;
     if (s.ok()) {
       *records_removed = env_.GetAttributes(live_records_, &attributes).ok()

@@ -101,13 +101,16 @@ class FileDatabase {
   Status ReadMoveMarker(std::string* content);
   // Puts NAME.HAN in place of NAME.HAT.
   Status CommitNewEntries();
-  // The entries of NAME.HAT that still wait ("" when none), after removing a NAME.HAT whose
-  // delivery an ended run completed.
-  Status WaitingEntries(std::string* entries);
+  // The spool and the entries NAME.HAT holds ("" and "" when nothing waits), after removing a
+  // NAME.HAT whose delivery an ended run completed.
+  Status WaitingEntries(std::string* spool, std::string* entries);
+  // Both live files tested for a lock.
+  Status ProbeLivePair();
   // Offers NAME.HAT's entries to their spool. A spool that cannot take them is reported once
   // per run; the entries wait for the next try.
   void DeliverWaitingEntries();
-  // Writes the entries to `spool`, completing what an ended try wrote, and removes NAME.HAT.
+  // Writes waiting entries to `spool`, completing what an ended try wrote, marks them
+  // delivered and removes NAME.HAT.
   Status Deliver(const std::string& spool, const std::string& entries);
   // Notes in NAME.SPO that the spool holds the entries.
   Status MarkDelivered();

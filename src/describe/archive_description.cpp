@@ -57,6 +57,8 @@ int SecondsSetting(const char* name, int fallback) {
   return static_cast<int>(seconds);
 }
 
+int ExtractSeconds() { return SecondsSetting("MARLWICK_EXTRACT_SECONDS", kBatchWaitSeconds); }
+
 // The extracted description files a batch may leave in the work directory.
 void RemoveExtractedFiles(Env& env, const std::string& work) {
   DeleteFileIfExists(env, BoardFilePath(work, "FILE_ID.DIZ"));
@@ -134,7 +136,7 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
         // time limit has had its time: it is ended, with what it may have half written.
         last_archive_ = path;
         std::string target_path = BoardFilePath(work, target);
-        if (!WaitForBatch(SecondsSetting("MARLWICK_EXTRACT_SECONDS", kBatchWaitSeconds))) {
+        if (!WaitForBatch(ExtractSeconds())) {
           EndLastExtraction();
           if (context_.StopSignalled()) return;
         } else if (FileExists(env, target_path)) {
@@ -209,7 +211,7 @@ bool ArchiveDescriber::WaitForBatch(int limit_seconds) {
 void ArchiveDescriber::WaitForLastBatch() {
   if (!last_batch_) return;
   if (last_kind_ == BatchKind::kExtraction) {
-    if (!WaitForBatch(SecondsSetting("MARLWICK_EXTRACT_SECONDS", kBatchWaitSeconds))) {
+    if (!WaitForBatch(ExtractSeconds())) {
       EndLastExtraction();
     }
   } else if (int limit = SecondsSetting("MARLWICK_COMMENT_SECONDS", kCommentWaitSeconds);
@@ -230,7 +232,7 @@ void ArchiveDescriber::EndLastExtraction() {
   if (!context_.StopSignalled()) {
     LogFailure(context_, "GetFileDescription", "modMarlwick",
                "The archiver extracting from " + last_archive_ + " still ran after " +
-                   std::to_string(SecondsSetting("MARLWICK_EXTRACT_SECONDS", kBatchWaitSeconds)) +
+                   std::to_string(ExtractSeconds()) +
                    " s (MARLWICK_EXTRACT_SECONDS) and was ended");
   }
   // Ended before its own DEL line: this run wrote the batch file, and no other copy runs.

@@ -190,16 +190,17 @@ ExitStatus Application::QuietRun(std::ostream& err) {
   // A scheduler sees every trouble: any line the run wrote to the error log fails it. A
   // database the board held is a normal event of the run log, not a failure.
   if (completed && failures == 0) return ExitStatus::kDone;
-  std::string lines = std::to_string(failures) + " line" + (failures == 1 ? "" : "s");
-  std::string unwritten = std::to_string(summary.failures_unwritten);
-  Say(err, completed && summary.failures_unwritten > 0
-               ? "the run met " + std::to_string(failures) + " failure" +
-                     (failures == 1 ? "" : "s") + "; " + unwritten + " of their lines could " +
-                     "not be written to " + kErrorLogName + " in " + HomeDirectoryShown()
-           : completed
-               ? "the run wrote " + lines + " to " + kErrorLogName + " in " + HomeDirectoryShown()
-               : "the run could not finish its own steps; " + std::string(kErrorLogName) + " in " +
-                     HomeDirectoryShown() + " says why");
+  std::string where = std::string(kErrorLogName) + " in " + HomeDirectoryShown();
+  std::string plural = failures == 1 ? "" : "s";
+  if (!completed) {
+    Say(err, "the run could not finish its own steps; " + where + " says why");
+  } else if (summary.failures_unwritten > 0) {
+    Say(err, "the run met " + std::to_string(failures) + " failure" + plural + "; " +
+                 std::to_string(summary.failures_unwritten) +
+                 " of their lines could not be written to " + where);
+  } else {
+    Say(err, "the run wrote " + std::to_string(failures) + " line" + plural + " to " + where);
+  }
   return ExitStatus::kRunFailed;
 }
 

@@ -99,7 +99,6 @@ class PendingCount {
     (progress_.*add_)(count);
     pending_ += count;
   }
-  int64_t pending() const { return pending_; }
   // The pair holds `applied` of them.
   void Settle(int64_t applied) {
     (progress_.*add_)(applied - pending_);

@@ -29,8 +29,9 @@ SyncTest::SyncTest()
   env_.SetExecutablePath("/usr/bin/marlwick");
 }
 
-ExitStatus SyncTest::Run(const std::string& command_line) {
+ExitStatus SyncTest::Run(const std::string& command_line, RunWatcher* watcher) {
   app_ = std::make_unique<Application>(env_, view_);
+  if (watcher != nullptr) app_->SetWatcher(watcher);
   return app_->Main(command_line, output_, errors_);
 }
 

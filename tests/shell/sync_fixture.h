@@ -54,8 +54,9 @@ class SyncTest : public ::testing::Test {
  protected:
   SyncTest();
 
-  // Runs start-up with the command line; the output of help or version goes to `output_`.
-  ExitStatus Run(const std::string& command_line);
+  // Runs start-up with the command line; the output of help or version goes to `output_`. A
+  // quiet run is watched by `watcher` when one is given.
+  ExitStatus Run(const std::string& command_line, RunWatcher* watcher = nullptr);
   std::string Home(const std::string& name) const { return board_.Path(BoardDir::kHome, name); }
   std::string Data(const std::string& name) const { return board_.Path(BoardDir::kData, name); }
   std::string FileDb(const std::string& name) const { return board_.Path(BoardDir::kFileDb, name); }

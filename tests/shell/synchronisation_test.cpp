@@ -570,9 +570,7 @@ TEST_P(ReportsSayWhatWasAppliedTest, LogCountersAndStatisticsAgreeWithTheFiles) 
   size_t gone_records = Database("GONE").size();
   GetParam().arrange(*this);
   RecordingWatcher watcher;
-  app_ = std::make_unique<Application>(env_, view_);
-  app_->SetWatcher(&watcher);
-  app_->Main("/Q", output_, errors_);
+  Run("/Q", &watcher);
   ASSERT_TRUE(watcher.summary.has_value());
   size_t placed = PlacedByTheRun();
   size_t removed = before + GetParam().board_added - (Records() - placed);
@@ -664,9 +662,7 @@ TEST_F(SynchronisationTest, HeldStoreOfAGoneDirectoryKeepsBothFiles) {
   std::unique_ptr<File> holder = Hold(FileDb("GONE.BIN"));
   ASSERT_NE(holder, nullptr);
   RecordingWatcher watcher;
-  app_ = std::make_unique<Application>(env_, view_);
-  app_->SetWatcher(&watcher);
-  EXPECT_EQ(app_->Main("/Q", output_, errors_), ExitStatus::kDone);
+  EXPECT_EQ(Run("/Q", &watcher), ExitStatus::kDone);
   EXPECT_EQ(ReadBytes(FileDb("GONE.DAT")), records);
   EXPECT_NE(RunLogEntries().find("Removed:  ERROR         GONE     - Database file was locked..."),
             std::string::npos);
@@ -682,9 +678,7 @@ TEST_F(SynchronisationTest, SummarySaysWhenTheErrorLogCouldNotTakeItsLines) {
   env_.Fail(Op::kReplaceFiles, "UPLOADS", FaultEnv::Denied());
   env_.Fail(Op::kAppend, "BRDERROR.LOG", Status::Error(28, "No space left on device"));
   RecordingWatcher watcher;
-  app_ = std::make_unique<Application>(env_, view_);
-  app_->SetWatcher(&watcher);
-  EXPECT_EQ(app_->Main("/Q", output_, errors_), ExitStatus::kRunFailed);
+  EXPECT_EQ(Run("/Q", &watcher), ExitStatus::kRunFailed);
   ASSERT_TRUE(watcher.summary.has_value());
   EXPECT_EQ(watcher.summary->failures_unwritten, watcher.summary->failures);
   std::string text = SummaryText(*watcher.summary, std::chrono::seconds(1), "BRDERROR.LOG");
@@ -825,9 +819,7 @@ TEST_F(SynchronisationTest, WatchedQuietRunShowsWhereItIsAndSumsUp) {
   ASSERT_NE(holder, nullptr);
   env_.Fail(Op::kOpenFile, "STATKELB", FaultEnv::Denied());
   RecordingWatcher watcher;
-  app_ = std::make_unique<Application>(env_, view_);
-  app_->SetWatcher(&watcher);
-  EXPECT_EQ(app_->Main("/Q", output_, errors_), ExitStatus::kRunFailed);
+  EXPECT_EQ(Run("/Q", &watcher), ExitStatus::kRunFailed);
   EXPECT_EQ(watcher.started, 1);
   // CDROM is not walked without /SCD: three databases per scan.
   for (const char* shown : {"Scanning Databases: database 2 of 3, GONE, 0 added, 2 removed",
