@@ -203,7 +203,14 @@ Status FileDatabase::CommitNewEntries() {
 Status FileDatabase::WaitingEntries(std::string* spool, std::string* entries) {
   spool->clear();
   entries->clear();
-  if (!FileExists(env_, hatch_file_)) return Status::OK();
+  if (!FileExists(env_, hatch_file_)) {
+    // Left by a run ended after it removed the entries it had delivered: it belongs to none
+    // that wait now, and must not count for the next ones.
+    if (!DeleteFileIfExists(env_, spool_offset_file_)) {
+      return Status::Error(0, "Cannot remove the spool progress " + spool_offset_file_);
+    }
+    return Status::OK();
+  }
   if (ReadSpoolProgress(env_, spool_offset_file_).delivered) {
     // An ended run delivered them and was removing them: they wait no more.
     if (!DeleteFileIfExists(env_, hatch_file_) || !DeleteFileIfExists(env_, spool_offset_file_)) {

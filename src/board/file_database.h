@@ -102,7 +102,7 @@ class FileDatabase {
   // Puts NAME.HAN in place of NAME.HAT.
   Status CommitNewEntries();
   // The spool and the entries NAME.HAT holds ("" and "" when nothing waits), after removing a
-  // NAME.HAT whose delivery an ended run completed.
+  // NAME.HAT whose delivery an ended run completed, and a NAME.SPO without a NAME.HAT.
   Status WaitingEntries(std::string* spool, std::string* entries);
   // Both live files tested for a lock.
   Status ProbeLivePair();

@@ -276,6 +276,18 @@ TEST_F(SynchronisationTest, EntriesAnEndedRunWasWritingAreCompletedNotRepeated) 
   }
 }
 
+// A run ended between removing its delivered entries and their spool progress: that
+// progress says nothing of the entries of later runs, which are delivered.
+TEST_F(SynchronisationTest, ProgressOfRemovedEntriesDoesNotCountForNewOnes) {
+  board_.WriteFileDatabase("NETWORK", {});
+  board_.WriteFile(BoardDir::kTemp, "NETWORK.SPO", "0\r\nEND\r\nDELIVERED\r\n");
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  std::vector<FileEntry> network = Database("NETWORK");
+  ASSERT_EQ(network.size(), 1u);
+  EXPECT_EQ(ReadBytes(Data("SPOOL.NET")), network[0].record.bytes() + network[0].description);
+  EXPECT_FALSE(Exists(board_.Path(BoardDir::kTemp, "NETWORK.SPO")));
+}
+
 // A run that delivered its entries but could not remove them (killed there, say), then a
 // board that took its spool away: the entries are never delivered again.
 TEST_F(SynchronisationTest, DeliveredEntriesAreNotDeliveredAgainAfterTheSpoolIsEmptied) {
