@@ -53,11 +53,13 @@ void DatabaseAppend::StartWorkCopies() {
     // Only a preview's run finds a live file missing here: it did not create it.
     if (FileExists(env, live)) {
       ThrowIfFailed(env.CopyFile(live, work));
-    } else if (!CreateEmptyFile(env, work, true)) {
-      throw ProcedureFailure("Cannot create " + work);
+    } else {
+      std::unique_ptr<File> empty;
+      ThrowIfFailed(CreatePrivateFile(env, work, &empty));
+      ThrowIfFailed(empty->Close());
     }
   }
-  work_.emplace(env, database_.work_records(), database_.work_store(), false);
+  work_.emplace(env, database_.work_records(), database_.work_store());
 }
 
 }  // namespace marlwick

@@ -19,6 +19,8 @@ constexpr char kMarkerEnd[] = "END";
 // A marker line that says NAME.HAN's entries join the waiting ones once the pair is in place.
 constexpr char kHatchLine[] = "HATCH ";
 constexpr size_t kMarkerLimit = 4096;
+// Far beyond what a scan's new entries take; a bigger file is not one of ours.
+constexpr size_t kHatchFileLimit = size_t{64} << 20;
 constexpr size_t kCompareChunk = 64 * 1024;
 
 struct Replacement {
@@ -61,8 +63,7 @@ bool SameContent(Env& env, const std::string& a, const std::string& b) {
 // Writes a file this program alone uses and flushes it to disk before the swap relies on it.
 Status WriteDurably(Env& env, const std::string& path, const std::string& content) {
   std::unique_ptr<File> file;
-  Status s =
-      env.OpenFile(path, Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways, &file);
+  Status s = CreatePrivateFile(env, path, &file);
   if (s.ok()) s = file->WriteAt(0, content);
   if (s.ok()) s = file->Sync();
   if (s.ok()) s = file->Close();
@@ -79,13 +80,27 @@ bool ReadPart(Env& env, const std::string& path, uint64_t offset, size_t length,
          file->ReadAt(offset, length, content).ok() && content->size() == length;
 }
 
-Status ReadWholeFile(Env& env, const std::string& path, std::string* content) {
+// A file this program wrote for itself, read back only when it is still its own
+// (File::CheckPrivate) and no longer than this program writes it.
+Status ReadOwnFile(Env& env, const std::string& path, size_t limit, std::string* content) {
+  content->clear();
   std::unique_ptr<File> file;
   uint64_t size = 0;
   Status s = env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file);
+  if (s.ok()) s = file->CheckPrivate();
   if (s.ok()) s = file->Size(&size);
+  if (s.ok() && size > limit) s = Status::Error(0, "Larger than Marlwick writes it: " + path);
   if (s.ok()) s = file->ReadAt(0, static_cast<size_t>(size), content);
   return s;
+}
+
+// A file of the database's in TempPath that is not as this program wrote it, or cannot be
+// read back: nothing it names is used, and the database waits until the sysop removes it.
+Status NotOurs(const std::string& file, const Status& why) {
+  return Status::Untrusted(why.code(), "Remove " + file +
+                                           " to let the database be updated; it is not a file "
+                                           "Marlwick wrote as it stands: " +
+                                           why.message());
 }
 
 // NAME.HAT and NAME.HAN: the spool's file name on the first line, then the entries. Only the
@@ -94,12 +109,63 @@ std::string HatchFileContent(const std::string& spool, const std::string& entrie
   return spool + kCrLf + entries;
 }
 
+bool IsSpoolName(const std::string& name) {
+  return name == kSpoolFileName || name == kValidateFileName;
+}
+
 bool ParseHatchFile(const std::string& content, std::string* spool, std::string* entries) {
   size_t end = content.find(kCrLf);
   if (end == std::string::npos) return false;
   *spool = content.substr(0, end);
-  if (*spool != kSpoolFileName && *spool != kValidateFileName) return false;
+  if (!IsSpoolName(*spool)) return false;
   *entries = content.substr(end + 2);
+  return true;
+}
+
+// What NAME.MOV says, once its every line is one this program writes there for the database.
+struct MoveMarker {
+  std::vector<std::string> files;  // the live files still to be replaced, by file name
+  bool hatches = false;
+  // Ends with the END line; a marker cut short was being written when its run ended, before
+  // any live file was touched.
+  bool complete = false;
+};
+
+// The lines of a database's NAME.MOV: its own NAME.BIN and NAME.DAT, each at most once, at
+// most one HATCH line naming one of the spools, then END; nothing after it. A marker cut short
+// ends in the beginning of such a line.
+bool ParseMoveMarker(const std::string& content, const std::string& database,
+                     MoveMarker* marker) {
+  *marker = MoveMarker();
+  const std::vector<std::string> allowed = {
+      database + ".BIN", database + ".DAT", std::string(kHatchLine) + kSpoolFileName,
+      std::string(kHatchLine) + kValidateFileName, kMarkerEnd};
+  std::vector<std::string> seen;
+  size_t at = 0;
+  while (at < content.size()) {
+    size_t end = content.find(kCrLf, at);
+    if (marker->complete) return false;  // bytes after END
+    if (end == std::string::npos) {
+      std::string cut = content.substr(at);
+      return std::any_of(allowed.begin(), allowed.end(),
+                         [&](const std::string& line) { return line.rfind(cut, 0) == 0; });
+    }
+    std::string line = content.substr(at, end - at);
+    at = end + 2;
+    if (std::find(allowed.begin(), allowed.end(), line) == allowed.end() ||
+        std::find(seen.begin(), seen.end(), line) != seen.end()) {
+      return false;
+    }
+    seen.push_back(line);
+    if (line == kMarkerEnd) {
+      marker->complete = true;
+    } else if (line.rfind(kHatchLine, 0) == 0) {
+      if (marker->hatches) return false;
+      marker->hatches = true;
+    } else {
+      marker->files.push_back(line);
+    }
+  }
   return true;
 }
 
@@ -112,17 +178,35 @@ struct SpoolProgress {
   bool delivered = false;
 };
 
-SpoolProgress ReadSpoolProgress(Env& env, const std::string& path) {
-  SpoolProgress progress;
+// A database's NAME.MOV at `path`. One that cannot be read is not trusted either: it would
+// hold the database for good.
+Status ReadMoveMarker(Env& env, const std::string& path, const std::string& database,
+                      MoveMarker* marker) {
   std::string content;
-  if (!ReadWholeFile(env, path, &content).ok()) return progress;
+  Status s = ReadOwnFile(env, path, kMarkerLimit, &content);
+  if (!s.ok()) return NotOurs(path, s);
+  if (!ParseMoveMarker(content, database, marker)) {
+    return NotOurs(path, Status::Error(0, "Holds lines Marlwick does not write there: " + path));
+  }
+  return Status::OK();
+}
+
+constexpr size_t kSpoolProgressLimit = 256;
+
+// A missing NAME.SPO is no progress; one that is not this program's own is untrusted.
+Status ReadSpoolProgress(Env& env, const std::string& path, SpoolProgress* progress) {
+  *progress = SpoolProgress();
+  std::string content;
+  Status s = ReadOwnFile(env, path, kSpoolProgressLimit, &content);
+  if (s.not_found()) return Status::OK();
+  if (!s.ok()) return NotOurs(path, s);
   std::vector<std::string> lines;
   SplitString(kCrLf, content, lines);
   // An offset without its end line was being written: the entries had not gone yet.
-  if (lines.size() < 2 || lines[1] != kMarkerEnd) return progress;
-  progress.written_at = std::strtoull(lines[0].c_str(), nullptr, 10);
-  progress.delivered = lines.size() >= 3 && lines[2] == kDeliveredLine;
-  return progress;
+  if (lines.size() < 2 || lines[1] != kMarkerEnd) return Status::OK();
+  progress->written_at = std::strtoull(lines[0].c_str(), nullptr, 10);
+  progress->delivered = lines.size() >= 3 && lines[2] == kDeliveredLine;
+  return Status::OK();
 }
 
 }  // namespace
@@ -169,7 +253,7 @@ Status FileDatabase::MoveBack(const PendingHatch& hatch, const LivePairStamps& r
                             [&](const auto& r) { return SameContent(env_, r.source, r.target); });
     if (torn) {
       if (!FinishPendingMoveBack().ok()) return replaced;
-      DeliverWaitingEntries();
+      OfferWaitingEntries();
       return Status::OK();
     }
     DeleteFileIfExists(env_, move_marker_);
@@ -191,8 +275,15 @@ Status FileDatabase::MoveBack(const PendingHatch& hatch, const LivePairStamps& r
     }
   }
   DeleteFileIfExists(env_, move_marker_);
-  DeliverWaitingEntries();
+  OfferWaitingEntries();
   return Status::OK();
+}
+
+void FileDatabase::OfferWaitingEntries() {
+  // The probe before the scan found them trusted; a file planted since is named.
+  if (Status s = DeliverWaitingEntries(); !s.ok()) {
+    LogFailure(context_, "MoveBack", "modMarlwick", "Database " + name_ + ": " + s.message());
+  }
 }
 
 Status FileDatabase::CommitNewEntries() {
@@ -211,7 +302,9 @@ Status FileDatabase::WaitingEntries(std::string* spool, std::string* entries) {
     }
     return Status::OK();
   }
-  if (ReadSpoolProgress(env_, spool_offset_file_).delivered) {
+  SpoolProgress progress;
+  if (Status s = ReadSpoolProgress(env_, spool_offset_file_, &progress); !s.ok()) return s;
+  if (progress.delivered) {
     // An ended run delivered them and was removing them: they wait no more.
     if (!DeleteFileIfExists(env_, hatch_file_) || !DeleteFileIfExists(env_, spool_offset_file_)) {
       return Status::Error(0, "Cannot remove the delivered network entries " + hatch_file_);
@@ -219,24 +312,27 @@ Status FileDatabase::WaitingEntries(std::string* spool, std::string* entries) {
     return Status::OK();
   }
   std::string content;
-  Status s = ReadWholeFile(env_, hatch_file_, &content);
+  Status s = ReadOwnFile(env_, hatch_file_, kHatchFileLimit, &content);
+  if (s.not_found()) return Status::OK();  // delivered meanwhile
   if (s.ok() && !ParseHatchFile(content, spool, entries)) {
     s = Status::Error(0, "Not a file of waiting network entries: " + hatch_file_);
   }
-  return s;
+  return s.ok() ? s : NotOurs(hatch_file_, s);
 }
 
-void FileDatabase::DeliverWaitingEntries() {
+Status FileDatabase::DeliverWaitingEntries() {
   std::string spool, entries;
   Status s = WaitingEntries(&spool, &entries);
-  if (s.ok() && spool.empty()) return;
+  if (s.untrusted()) return s;
+  if (s.ok() && spool.empty()) return s;
   if (s.ok()) s = Deliver(spool, entries);
-  if (s.ok()) return;
+  if (s.ok() || s.untrusted()) return s;
   std::string reported = spool.empty() ? hatch_file_ : spool;
-  if (!context_.spool_failures_reported.insert(reported).second) return;
+  if (!context_.reported_once.insert(reported).second) return Status::OK();
   LogFailure(context_, "MoveBack", "modMarlwick",
              "Network entries wait for " + reported +
                  ", which cannot take them; they are hatched when it can: " + s.message());
+  return Status::OK();
 }
 
 Status FileDatabase::Deliver(const std::string& spool, const std::string& entries) {
@@ -247,7 +343,9 @@ Status FileDatabase::Deliver(const std::string& spool, const std::string& entrie
   // others' entries after them), or the beginning of them when it ended inside the write and
   // nothing came after, which is then completed. A spool the board has emptied since holds
   // none of them.
-  std::optional<uint64_t> written_at = ReadSpoolProgress(env_, spool_offset_file_).written_at;
+  SpoolProgress progress;
+  if (Status s = ReadSpoolProgress(env_, spool_offset_file_, &progress); !s.ok()) return s;
+  std::optional<uint64_t> written_at = progress.written_at;
   std::string there;
   size_t done = 0;
   if (written_at && *written_at <= size &&
@@ -296,17 +394,15 @@ Status FileDatabase::FinishPendingMoveBack() {
     DeleteFileIfExists(env_, new_hatch_file_);
     return Status::OK();
   }
-  std::string content;
-  Status s = ReadMoveMarker(&content);
+  MoveMarker marker;
+  Status s = ReadMoveMarker(env_, move_marker_, name_, &marker);
   if (!s.ok()) return s;
-  std::vector<std::string> lines;
-  SplitString(kCrLf, content, lines);
-  bool complete = lines.size() >= 2 && lines[lines.size() - 2] == kMarkerEnd;
   // An incomplete marker was being written when the run ended: no live file was touched yet.
-  if (complete) {
+  if (marker.complete) {
     std::vector<FileReplacement> remaining;
     for (const Replacement& replacement : Replacements(*this)) {
-      bool named = std::find(lines.begin(), lines.end(), replacement.file_name) != lines.end();
+      bool named = std::find(marker.files.begin(), marker.files.end(), replacement.file_name) !=
+                   marker.files.end();
       // A named work copy that is gone was put in place before the run ended.
       if (named && FileExists(env_, replacement.work)) {
         remaining.push_back({replacement.work, replacement.live});
@@ -314,13 +410,13 @@ Status FileDatabase::FinishPendingMoveBack() {
     }
     if (!remaining.empty()) {
       s = env_.ReplaceFiles(remaining);
+      // The layer takes only this program's own work copies in place of live files.
+      if (s.untrusted()) return NotOurs(move_marker_, s);
       if (!s.ok()) return s;
     }
-    bool hatches = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-      return line.rfind(kHatchLine, 0) == 0;
-    });
-    if (hatches && FileExists(env_, new_hatch_file_)) {
+    if (marker.hatches && FileExists(env_, new_hatch_file_)) {
       s = CommitNewEntries();
+      if (s.untrusted()) return NotOurs(move_marker_, s);
       if (!s.ok()) return s;
     }
   }
@@ -333,14 +429,6 @@ Status FileDatabase::FinishPendingMoveBack() {
 
 Status FileDatabase::WriteMoveMarker(const std::string& content) {
   return WriteDurably(env_, move_marker_, content);
-}
-
-Status FileDatabase::ReadMoveMarker(std::string* content) {
-  std::unique_ptr<File> marker;
-  Status s = env_.OpenFile(move_marker_, Access::kRead, Share::kDenyNone,
-                           Disposition::kOpenExisting, &marker);
-  if (s.ok()) s = marker->ReadAt(0, kMarkerLimit, content);
-  return s;
 }
 
 }  // namespace marlwick

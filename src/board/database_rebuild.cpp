@@ -70,8 +70,7 @@ void DatabaseRebuild::StartWorkCopies() {
     std::unique_ptr<File> from, to;
     ThrowIfFailed(
         env.OpenFile(live, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &from));
-    ThrowIfFailed(
-        env.OpenFile(work, Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways, &to));
+    ThrowIfFailed(CreatePrivateFile(env, work, &to));
     std::string chunk;
     for (uint64_t at = 0; at < length; at += chunk.size()) {
       ThrowIfFailed(from->ReadAt(at, std::min<uint64_t>(kStoreBlock, length - at), &chunk));
@@ -86,11 +85,11 @@ void DatabaseRebuild::StartWorkCopies() {
     copy_prefix(database_.live_store(), database_.work_store(),
                 static_cast<uint64_t>(next_position_ - 1));
   } else {
-    if (!CreateEmptyFile(env, database_.work_store(), true)) {
-      throw ProcedureFailure("Cannot create " + database_.work_store());
-    }
+    std::unique_ptr<File> store;
+    ThrowIfFailed(CreatePrivateFile(env, database_.work_store(), &store));
+    ThrowIfFailed(store->Close());
   }
-  work_.emplace(env, database_.work_records(), database_.work_store(), false);
+  work_.emplace(env, database_.work_records(), database_.work_store());
 }
 
 Status DatabaseRebuild::Finish(const PendingHatch& hatch) {

@@ -36,9 +36,9 @@ LivePairStamps FileDatabase::ReadLiveStamps() {
 
 Status FileDatabase::ProbeForScan() {
   Status s = FinishPendingMoveBack();
-  if (!s.ok()) return s;
-  DeliverWaitingEntries();
-  return ProbeLivePair();
+  if (s.ok()) s = DeliverWaitingEntries();
+  if (s.ok()) s = ProbeLivePair();
+  return s;
 }
 
 Status FileDatabase::ProbeLivePair() {
@@ -69,8 +69,8 @@ Status FileDatabase::Empty(int64_t* records_removed) {
     return s;
   }
   Status s = FinishPendingMoveBack();
+  if (s.ok()) s = DeliverWaitingEntries();
   if (!s.ok()) return s;
-  DeliverWaitingEntries();
   // Both files are held before either is emptied, so that a pair the board holds in part is
   // left whole.
   const std::string* paths[] = {&live_records_, &live_store_};

@@ -98,17 +98,21 @@ class FileDatabase {
   // move back is pending any more.
   Status FinishPendingMoveBack();
   Status WriteMoveMarker(const std::string& content);
-  Status ReadMoveMarker(std::string* content);
   // Puts NAME.HAN in place of NAME.HAT.
   Status CommitNewEntries();
   // The spool and the entries NAME.HAT holds ("" and "" when nothing waits), after removing a
-  // NAME.HAT whose delivery an ended run completed, and a NAME.SPO without a NAME.HAT.
+  // NAME.HAT whose delivery an ended run completed, and a NAME.SPO without a NAME.HAT. A
+  // NAME.HAT or NAME.SPO that is not this program's own file is untrusted.
   Status WaitingEntries(std::string* spool, std::string* entries);
   // Both live files tested for a lock.
   Status ProbeLivePair();
   // Offers NAME.HAT's entries to their spool. A spool that cannot take them is reported once
-  // per run; the entries wait for the next try.
-  void DeliverWaitingEntries();
+  // per run; the entries wait for the next try. Fails only when NAME.HAT or NAME.SPO is not
+  // this program's own file (Status::untrusted()): the database is then left alone.
+  Status DeliverWaitingEntries();
+  // DeliverWaitingEntries once the records are in place, naming an untrusted file in the
+  // error log.
+  void OfferWaitingEntries();
   // Writes waiting entries to `spool`, completing what an ended try wrote, marks them
   // delivered and removes NAME.HAT.
   Status Deliver(const std::string& spool, const std::string& entries);

@@ -7,20 +7,18 @@
 namespace marlwick {
 namespace {
 
-std::unique_ptr<File> OpenForWriting(Env& env, const std::string& path, bool create) {
+std::unique_ptr<File> OpenForWriting(Env& env, const std::string& path) {
   std::unique_ptr<File> file;
-  ThrowIfFailed(env.OpenFile(path, Access::kWrite, Share::kDenyNone,
-                             create ? Disposition::kCreateAlways : Disposition::kOpenExisting,
-                             &file));
+  ThrowIfFailed(
+      env.OpenFile(path, Access::kWrite, Share::kDenyNone, Disposition::kOpenExisting, &file));
   return file;
 }
 
 }  // namespace
 
 WorkCopyWriter::WorkCopyWriter(Env& env, const std::string& records_path,
-                               const std::string& store_path, bool create)
-    : records_(OpenForWriting(env, records_path, create)),
-      store_(OpenForWriting(env, store_path, create)) {
+                               const std::string& store_path)
+    : records_(OpenForWriting(env, records_path)), store_(OpenForWriting(env, store_path)) {
   uint64_t records_size = 0, store_size = 0;
   ThrowIfFailed(records_->Size(&records_size));
   ThrowIfFailed(store_->Size(&store_size));

@@ -15,11 +15,9 @@ namespace marlwick {
 // points at the bytes written for its description.
 class WorkCopyWriter {
  public:
-  // Opens the work copies; `create` starts them empty, otherwise they must exist and records
-  // go after their last whole record, descriptions after their last byte. Throws
-  // ProcedureFailure when a file cannot be opened.
-  WorkCopyWriter(Env& env, const std::string& records_path, const std::string& store_path,
-                 bool create);
+  // Opens the work copies, which must exist: records go after their last whole record,
+  // descriptions after their last byte. Throws ProcedureFailure when a file cannot be opened.
+  WorkCopyWriter(Env& env, const std::string& records_path, const std::string& store_path);
 
   // The position (from 1) that the next description will get.
   int64_t next_position() const { return next_position_; }

@@ -55,6 +55,14 @@ DirectoryState GetDirectoryState(Env& env, const std::string& path, std::string*
   return DirectoryState::kUnreachable;
 }
 
+Status CreatePrivateFile(Env& env, const std::string& path, std::unique_ptr<File>* file) {
+  Status s = env.OpenFile(Trim(path), Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways,
+                          file);
+  if (s.ok()) s = (*file)->MakePrivate();
+  if (!s.ok()) file->reset();
+  return s;
+}
+
 bool CreateEmptyFile(Env& env, const std::string& path, bool overwrite) {
   std::string p = Trim(path);
   if (FileExists(env, p) && !overwrite) return true;

@@ -24,6 +24,10 @@ enum class DirectoryState { kPresent, kAbsent, kUnreachable };
 // Why an unreachable directory could not be reached goes to `error` when it is given.
 DirectoryState GetDirectoryState(Env& env, const std::string& path, std::string* error = nullptr);
 
+// Creates, or empties, a file this program keeps for itself under a work name (a work copy, a
+// marker), made its user's alone (File::MakePrivate); `file` holds it open for writing.
+Status CreatePrivateFile(Env& env, const std::string& path, std::unique_ptr<File>* file);
+
 // Creates the file empty (truncating it when `overwrite`); true also when it existed and was
 // left alone, false when creating failed.
 bool CreateEmptyFile(Env& env, const std::string& path, bool overwrite = true);

@@ -41,9 +41,10 @@ struct RunContext {
   int64_t failures_logged = 0;
   // Of those, the lines the error log could not take (a full disk, say).
   int64_t failures_unwritten = 0;
-  // The spool files whose failure to take waiting network entries this run has reported:
-  // once each per run, however many databases wait for them.
-  std::set<std::string> spool_failures_reported;
+  // What this run has reported that every later look would report again: a spool that cannot
+  // take waiting network entries, however many databases wait for it; a file that keeps a
+  // database waiting until the sysop removes it, which both scans meet. Once each per run.
+  std::set<std::string> reported_once;
   // MARLWICK.LOG as the run keeps it open for its lines (see MarlwickLog, CloseRunLog), with
   // the path it was opened by.
   std::string run_log_path;

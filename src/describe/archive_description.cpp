@@ -30,10 +30,14 @@ int64_t ClockSeconds(const LocalTime& t) {
          t.minute * 60 + t.second;
 }
 
-std::string ReadShared(Env& env, const std::string& path, size_t limit) {
+// The first bytes of a file, or of an archive in a database directory (through links: sysops
+// link files into several areas).
+std::string ReadShared(Env& env, const std::string& path, size_t limit, bool through_links) {
   std::unique_ptr<File> file;
-  ThrowIfFailed(
-      env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file));
+  ThrowIfFailed(through_links ? env.OpenFileThroughLinks(path, Access::kRead, Share::kDenyNone,
+                                                         Disposition::kOpenExisting, &file)
+                              : env.OpenFile(path, Access::kRead, Share::kDenyNone,
+                                             Disposition::kOpenExisting, &file));
   std::string bytes;
   ThrowIfFailed(file->ReadAt(0, limit, &bytes));
   return bytes;
@@ -108,9 +112,9 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
     std::string config_path = BoardFilePath(context_.SysPaths.HomePath, "ARCS.CFG");
     if (!FileExists(env, config_path) || !FileExists(env, path)) return;
 
-    std::string header = ReadShared(env, path, kHeaderBytes);
+    std::string header = ReadShared(env, path, kHeaderBytes, true);
     std::optional<ArchiverEntry> archiver =
-        FindArchiver(ReadShared(env, config_path, kMaxDescriptionFileBytes), header);
+        FindArchiver(ReadShared(env, config_path, kMaxDescriptionFileBytes, false), header);
     if (!archiver) return;
 
     std::string text;
@@ -172,8 +176,8 @@ std::string ArchiveDescriber::BatchFile() const {
 std::string ArchiveDescriber::ReadDescriptionFile(const std::string& path) {
   // Not through a link: an archive may carry one to a file that is not its to give.
   std::unique_ptr<File> file;
-  ThrowIfFailed(context_.env.OpenFileNoLinks(path, Access::kRead, Share::kDenyNone,
-                                             Disposition::kOpenExisting, &file));
+  ThrowIfFailed(context_.env.OpenFile(path, Access::kRead, Share::kDenyNone,
+                                      Disposition::kOpenExisting, &file));
   std::string bytes;
   ThrowIfFailed(file->ReadAt(0, kMaxDescriptionFileBytes, &bytes));
   ThrowIfFailed(file->Close());

@@ -17,7 +17,7 @@ constexpr size_t kOverlap = sizeof(kDizName) - 2;
 
 std::string DescriptionFileNameIn(Env& env, const std::string& archive) {
   std::unique_ptr<File> file;
-  if (!env.OpenFile(archive, Access::kRead, Share::kDenyReadWrite, Disposition::kOpenExisting,
+  if (!env.OpenFileThroughLinks(archive, Access::kRead, Share::kDenyReadWrite, Disposition::kOpenExisting,
                     &file)
            .ok()) {
     return "";

@@ -88,6 +88,12 @@ class File {
   virtual Status Truncate(uint64_t size) = 0;
   virtual Status Sync() = 0;
   virtual Status Close() = 0;
+  // Fails (Status::untrusted()) unless the file is this program's own: a regular file of the
+  // running user that no other user may write, under one name. Where files have no owner and
+  // mode, only the names are counted.
+  virtual Status CheckPrivate() = 0;
+  // Lets only the file's owner read and write it, whatever the process's file mode mask.
+  virtual Status MakePrivate() = 0;
 };
 
 // One file of Env::ReplaceFiles: `source` is to take the place of `target`.
@@ -127,12 +133,17 @@ class Env {
   // The implementation for the operating system this program was built for.
   static Env& Default();
 
+  // Opens a file under one of the names this program works with (record files, stores, work
+  // copies, markers, logs, spools, extracted files): a symbolic link (or other reparse
+  // point) in place of the file is never followed, and a file opened for writing or emptied
+  // must have one name only, so that nothing outside the board is written through a name
+  // someone else planted here.
   virtual Status OpenFile(const std::string& path, Access access, Share share,
                           Disposition disposition, std::unique_ptr<File>* file) = 0;
-  // As OpenFile, but a symbolic link (or other reparse point) in place of the file itself is
-  // refused: for files that outside programs put where they please.
-  virtual Status OpenFileNoLinks(const std::string& path, Access access, Share share,
-                                 Disposition disposition, std::unique_ptr<File>* file) = 0;
+  // As OpenFile, but through links: for the files the sysop keeps in the board's directories
+  // (archives, MP3 files, FILES.BBS, the configuration), which may be linked into several.
+  virtual Status OpenFileThroughLinks(const std::string& path, Access access, Share share,
+                                      Disposition disposition, std::unique_ptr<File>* file) = 0;
   virtual Status GetAttributes(const std::string& path, FileAttributes* attributes) = 0;
   // Lists the entries that the last component of `pattern` ("*" and "?" wildcards, matched
   // without regard to case against the name or its short name) admits, in byte order of
@@ -145,13 +156,17 @@ class Env {
   virtual Status GetShortPath(const std::string& path, std::string* short_path) = 0;
   // The path in the operating system's own form, for handing to other programs.
   virtual Status NativePath(const std::string& path, std::string* native) = 0;
-  // Copies over an existing target; fails while another program holds the target.
+  // Makes `target` a private work copy of `source` (CheckPrivate passes it), over an existing
+  // target; neither is opened through a link. Fails while another program holds the target.
   virtual Status CopyFile(const std::string& source, const std::string& target) = 0;
   // Fails while another program holds the file.
   virtual Status DeleteFile(const std::string& path) = 0;
   // Puts the content of `source` in place of `target` so that at every moment the target
   // is either entirely old or entirely new, then removes the source. Fails, leaving both
-  // as they were, while another program holds the target.
+  // as they were, while another program holds the target. The source must be this program's
+  // own private file (File::CheckPrivate), checked on the descriptor it is copied from; the
+  // new target keeps the old target's mode, or takes the source's where there was none.
+  // Neither is opened through a link.
   virtual Status ReplaceFile(const std::string& source, const std::string& target) = 0;
   // As ReplaceFile for files that belong together, all or none: fails, leaving every target
   // as it was, while another program holds any of them. The targets change in one burst at
@@ -171,9 +186,14 @@ class Env {
   virtual bool ProgramInstalled(const std::string& program) = 0;
 
   // Takes the lock that lets one copy run per board, the board being its home directory;
-  // fails with a sharing violation while another copy holds it, whoever started it.
+  // fails with a sharing violation while another copy holds it, whoever started it, and as
+  // untrusted when something other than a regular file stands in the lock file's place.
   virtual Status AcquireInstanceLock(const std::string& home_directory,
                                      std::unique_ptr<InstanceLock>* lock) = 0;
+  // A process with the system's full rights that works on a board owned by another user
+  // becomes that user, for good: its user, group and supplementary groups. Anyone else keeps
+  // what it has. Fails where the switch cannot be made whole; the caller then stops at once.
+  virtual Status BecomeOwnerOf(const std::string& home_directory) = 0;
   // Asks the copy holding the lock of `home_directory` to come to the front. Best effort: a
   // copy that does not answer is left alone.
   virtual void ActivatePrevInstance(const std::string& home_directory) = 0;
@@ -207,9 +227,9 @@ class EnvWrapper : public Env {
                   std::unique_ptr<File>* file) override {
     return target_.OpenFile(path, access, share, disposition, file);
   }
-  Status OpenFileNoLinks(const std::string& path, Access access, Share share,
-                         Disposition disposition, std::unique_ptr<File>* file) override {
-    return target_.OpenFileNoLinks(path, access, share, disposition, file);
+  Status OpenFileThroughLinks(const std::string& path, Access access, Share share,
+                              Disposition disposition, std::unique_ptr<File>* file) override {
+    return target_.OpenFileThroughLinks(path, access, share, disposition, file);
   }
   Status GetAttributes(const std::string& path, FileAttributes* attributes) override {
     return target_.GetAttributes(path, attributes);
@@ -247,6 +267,9 @@ class EnvWrapper : public Env {
   Status AcquireInstanceLock(const std::string& home_directory,
                              std::unique_ptr<InstanceLock>* lock) override {
     return target_.AcquireInstanceLock(home_directory, lock);
+  }
+  Status BecomeOwnerOf(const std::string& home_directory) override {
+    return target_.BecomeOwnerOf(home_directory);
   }
   void ActivatePrevInstance(const std::string& home_directory) override {
     target_.ActivatePrevInstance(home_directory);

@@ -43,6 +43,14 @@ class Status {
     return s;
   }
   bool changed() const { return changed_; }
+  // A file this program relies on is not one it made: another user's, writable by others,
+  // under a second name, a link, or not a regular file at all. Nothing it names is used.
+  static Status Untrusted(int code, std::string message) {
+    Status s = Error(code, std::move(message));
+    s.untrusted_ = true;
+    return s;
+  }
+  bool untrusted() const { return untrusted_; }
   // The operating system's error number (0 when the layer failed without one).
   int code() const { return code_; }
   // The text written to the error log: the system's message, then the path.
@@ -53,6 +61,7 @@ class Status {
   bool sharing_violation_ = false;
   bool not_found_ = false;
   bool changed_ = false;
+  bool untrusted_ = false;
   int code_ = 0;
   std::string message_;
 };

@@ -261,7 +261,7 @@ bool Application::UpdateFiles() {
   session_.describer.BeginRun();
   progress.SetPhase(ScanPhase::kStarting);
   session_.statistics_pending = 0;
-  context_.spool_failures_reported.clear();
+  context_.reported_once.clear();
   context_.StopRequested = 0;
   if (!context_.QuietMode) view.SetFocus(Control::cmdStop);
 

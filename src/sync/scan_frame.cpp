@@ -48,6 +48,10 @@ void RunScan(RunSession& session, const ScanFrame& frame,
 
 void ReportUnavailable(RunSession& session, const FileDatabase& database, const Status& status) {
   if (status.ok()) return;
+  // Met by both scans; named once.
+  if (status.untrusted() && !session.context.reported_once.insert(status.message()).second) {
+    return;
+  }
   if (status.sharing_violation()) {
     LogLockedDatabase(session, database.name());
     return;

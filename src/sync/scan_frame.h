@@ -26,7 +26,9 @@ void RunScan(RunSession& session, const ScanFrame& frame,
 // Reports a database that could not be worked on: held by another program, it was locked
 // (its run-log line); any other failure is thrown, for the scan's trap to log with the
 // database's name. A record file that can be read but not written also gets the locked line,
-// as a read-only file always has. Either way the live pair is whole. Does nothing for OK.
+// as a read-only file always has. A file that keeps the database waiting until the sysop
+// removes it (Status::untrusted()) is reported once per run. Either way the live pair is
+// whole. Does nothing for OK.
 void ReportUnavailable(RunSession& session, const FileDatabase& database, const Status& status);
 
 }  // namespace marlwick

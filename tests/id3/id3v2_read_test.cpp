@@ -42,10 +42,10 @@ class LargestReadEnv : public EnvWrapper {
   using EnvWrapper::EnvWrapper;
   size_t largest_read = 0;
 
-  Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
-                  std::unique_ptr<File>* file) override {
+  Status OpenFileThroughLinks(const std::string& path, Access access, Share share,
+                              Disposition disposition, std::unique_ptr<File>* file) override {
     std::unique_ptr<File> real;
-    Status s = EnvWrapper::OpenFile(path, access, share, disposition, &real);
+    Status s = EnvWrapper::OpenFileThroughLinks(path, access, share, disposition, &real);
     if (s.ok()) *file = std::make_unique<Recording>(std::move(real), largest_read);
     return s;
   }
@@ -67,6 +67,8 @@ class LargestReadEnv : public EnvWrapper {
     Status Truncate(uint64_t size) override { return file_->Truncate(size); }
     Status Sync() override { return file_->Sync(); }
     Status Close() override { return file_->Close(); }
+    Status CheckPrivate() override { return file_->CheckPrivate(); }
+    Status MakePrivate() override { return file_->MakePrivate(); }
 
    private:
     std::unique_ptr<File> file_;

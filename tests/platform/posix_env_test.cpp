@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -480,18 +481,123 @@ TEST_F(PosixEnvTest, NewFilesBelongToTheirDirectoryAndAreNeverCreatedThroughALin
   stat(dir_.Sub("board/OLD.DAT").c_str(), &kept);
   EXPECT_EQ(made.st_uid, 4242u);
   EXPECT_EQ(made.st_gid, 4343u);
-  EXPECT_EQ(copied.st_uid, 4242u);
+  // A work copy is the run's alone, even in a directory it gives new files away in.
+  EXPECT_EQ(copied.st_uid, 0u);
+  EXPECT_EQ(copied.st_mode & 07777, 0600u);
   EXPECT_EQ(kept.st_uid, 0u);  // a file this run did not create keeps its owner
 }
 
-TEST_F(PosixEnvTest, InstanceLockDoesNotFollowALink) {
-  std::filesystem::create_directories(dir_.Sub("board"));
+TEST_F(PosixEnvTest, WorkNamesNeverLeadElsewhere) {
+  // A file outside the board that someone links in under a name this program writes.
+  WriteBytes(dir_.Sub("victim"), "victim");
+  std::filesystem::create_directories(dir_.Sub("temp"));
+  std::filesystem::create_symlink(dir_.Sub("victim"), dir_.Sub("temp/SOFT.DAT"));
+  std::filesystem::create_hard_link(dir_.Sub("victim"), dir_.Sub("temp/HARD.DAT"));
+  struct Case {
+    const char* name;
+    Access access;
+    Disposition disposition;
+    bool opens;
+  } cases[] = {
+      {"SOFT.DAT", Access::kRead, Disposition::kOpenExisting, false},
+      {"SOFT.DAT", Access::kAppend, Disposition::kOpenAlways, false},
+      {"SOFT.DAT", Access::kWrite, Disposition::kCreateAlways, false},
+      // Another name of a file may be read, never written or emptied.
+      {"HARD.DAT", Access::kRead, Disposition::kOpenExisting, true},
+      {"HARD.DAT", Access::kReadWrite, Disposition::kOpenExisting, false},
+      {"HARD.DAT", Access::kWrite, Disposition::kCreateAlways, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.access)));
+    std::unique_ptr<File> file;
+    Status s = env_.OpenFile(dir_.Sub("temp/") + c.name, c.access, Share::kDenyNone,
+                             c.disposition, &file);
+    EXPECT_EQ(s.ok(), c.opens) << s.message();
+    if (!c.opens) {
+      EXPECT_TRUE(s.untrusted()) << s.message();
+    }
+  }
+  // The board's own files in its directories are read through links.
+  std::unique_ptr<File> linked;
+  EXPECT_TRUE(env_.OpenFileThroughLinks(dir_.Sub("temp/SOFT.DAT"), Access::kRead,
+                                        Share::kDenyNone, Disposition::kOpenExisting, &linked)
+                  .ok());
+  linked.reset();
+  // A work copy is never made through a link, nor does a link's target take a live file's
+  // place.
+  WriteBytes(dir_.Sub("temp/LIVE.DAT"), "live");
+  EXPECT_TRUE(env_.CopyFile(dir_.Sub("temp/LIVE.DAT"), dir_.Sub("temp/SOFT.DAT")).untrusted());
+  EXPECT_TRUE(env_.CopyFile(dir_.Sub("temp/LIVE.DAT"), dir_.Sub("temp/HARD.DAT")).untrusted());
+  EXPECT_TRUE(env_.ReplaceFile(dir_.Sub("temp/SOFT.DAT"), dir_.Sub("temp/LIVE.DAT")).untrusted());
+  EXPECT_TRUE(env_.ReplaceFile(dir_.Sub("temp/HARD.DAT"), dir_.Sub("temp/LIVE.DAT")).untrusted());
+  EXPECT_EQ(ReadBytes(dir_.Sub("victim")), "victim");
+  EXPECT_EQ(ReadBytes(dir_.Sub("temp/LIVE.DAT")), "live");
+}
+
+TEST_F(PosixEnvTest, OnlyPrivateFilesTakeALiveFilesPlace) {
+  WriteBytes(dir_.Sub("LIVE.DAT"), "live");
+  struct Case {
+    const char* name;
+    mode_t mode;
+    uid_t owner;  // 0 for the test's own user
+    bool replaces;
+  } cases[] = {
+      {"private", 0600, 0, true},
+      {"readable by others", 0644, 0, true},
+      {"writable by the group", 0660, 0, false},
+      {"writable by anyone", 0666, 0, false},
+      {"another user's", 0600, 4242, false},
+  };
+  std::string live = "live";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.owner != 0 && geteuid() != 0) continue;  // only root can give a file away
+    WriteBytes(dir_.Sub("WORK.DAT"), c.name);
+    ASSERT_EQ(chmod(dir_.Sub("WORK.DAT").c_str(), c.mode), 0);
+    if (c.owner != 0) {
+      ASSERT_EQ(chown(dir_.Sub("WORK.DAT").c_str(), c.owner, c.owner), 0);
+    }
+    Status s = env_.ReplaceFile(dir_.Sub("WORK.DAT"), dir_.Sub("LIVE.DAT"));
+    EXPECT_EQ(s.ok(), c.replaces) << s.message();
+    EXPECT_EQ(s.untrusted(), !c.replaces);
+    if (c.replaces) live = c.name;
+    EXPECT_EQ(ReadBytes(dir_.Sub("LIVE.DAT")), live);
+  }
+}
+
+TEST_F(PosixEnvTest, InstanceLockIsARegularFileOnly) {
+  // What a local user could put in the lock file's place: each is refused at once, saying
+  // what stands there, and nothing it leads to is touched.
   WriteBytes(dir_.Sub("private"), "secret");
-  std::filesystem::create_symlink(dir_.Sub("private"), dir_.Sub("board/.marlwick.lock"));
-  std::unique_ptr<InstanceLock> lock;
-  Status s = env_.AcquireInstanceLock(dir_.Sub("board"), &lock);
-  EXPECT_FALSE(s.ok());
-  EXPECT_FALSE(s.sharing_violation());
+  chmod(dir_.Sub("private").c_str(), 0600);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> plant;
+    const char* said;
+  } cases[] = {
+      {"link", [&](const std::string& p) { std::filesystem::create_symlink(dir_.Sub("private"), p); },
+       "symbolic link"},
+      {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }, "FIFO"},
+      {"directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+       "directory"},
+      {"hard link", [&](const std::string& p) { std::filesystem::create_hard_link(dir_.Sub("private"), p); },
+       "2 names"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string board = dir_.Sub(std::string("board-") + c.name);
+    std::filesystem::create_directories(board);
+    c.plant(board + "/.marlwick.lock");
+    std::unique_ptr<InstanceLock> lock;
+    Status s = env_.AcquireInstanceLock(board, &lock);
+    EXPECT_TRUE(s.untrusted());
+    EXPECT_NE(s.message().find(c.said), std::string::npos) << s.message();
+    EXPECT_EQ(lock, nullptr);
+  }
+  struct stat st {};
+  stat(dir_.Sub("private").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadBytes(dir_.Sub("private")), "secret");
 }
 
 TEST(PosixCharacterCutTest, Utf8NamesStayWholeWhateverTheBoardsCharset) {

@@ -34,6 +34,8 @@ class FaultFile : public File {
     if (auto e = env_.Check(Op::kSync, path_)) return *e;
     return target_->Sync();
   }
+  Status CheckPrivate() override { return target_->CheckPrivate(); }
+  Status MakePrivate() override { return target_->MakePrivate(); }
   Status Close() override {
     Status closed = target_->Close();
     if (auto e = env_.Check(Op::kClose, path_)) return *e;
@@ -80,11 +82,11 @@ Status FaultEnv::OpenFile(const std::string& path, Access access, Share share,
   return s;
 }
 
-Status FaultEnv::OpenFileNoLinks(const std::string& path, Access access, Share share,
-                                 Disposition disposition, std::unique_ptr<File>* file) {
+Status FaultEnv::OpenFileThroughLinks(const std::string& path, Access access, Share share,
+                                      Disposition disposition, std::unique_ptr<File>* file) {
   if (auto e = Check(Op::kOpenFile, path, access != Access::kRead)) return *e;
   std::unique_ptr<File> real;
-  Status s = EnvWrapper::OpenFileNoLinks(path, access, share, disposition, &real);
+  Status s = EnvWrapper::OpenFileThroughLinks(path, access, share, disposition, &real);
   if (s.ok()) *file = std::make_unique<FaultFile>(*this, std::move(real), path);
   return s;
 }

@@ -74,8 +74,8 @@ class FaultEnv : public EnvWrapper {
 
   Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
                   std::unique_ptr<File>* file) override;
-  Status OpenFileNoLinks(const std::string& path, Access access, Share share,
-                         Disposition disposition, std::unique_ptr<File>* file) override;
+  Status OpenFileThroughLinks(const std::string& path, Access access, Share share,
+                              Disposition disposition, std::unique_ptr<File>* file) override;
   Status GetAttributes(const std::string& path, FileAttributes* attributes) override;
   Status FindFiles(const std::string& pattern, const SearchFilter& filter,
                    std::vector<DirEntry>* entries) override;

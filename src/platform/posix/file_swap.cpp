@@ -53,6 +53,9 @@ struct Slot {
 
 Status Stage(const NativeReplacement& r, const SwapProbe& probe, Slot& slot) {
   Status s = OpenDistinctSource(r.from, r.to, r.source, r.target, &slot.source);
+  // Only this program's own work takes a live file's place, checked on the descriptor that
+  // is copied from.
+  if (s.ok()) s = CheckPrivateDescriptor(slot.source.get(), r.source);
   if (!s.ok()) return s;
   if (int e = Probe(probe, SwapStep::kStage, r.to)) return ErrnoError(e, r.target);
   std::string name =
@@ -70,15 +73,16 @@ Status Stage(const NativeReplacement& r, const SwapProbe& probe, Slot& slot) {
 }
 
 // Locks the live target, as a Windows move over a file in use fails, and gives the staged
-// copy its mode (and owner and group where permitted).
+// copy its mode (and owner and group where permitted); a new target takes the source's mode.
+// A link in the target's place is refused, not read through.
 Status LockLive(const NativeReplacement& r, const SwapProbe& probe, Slot& slot) {
   if (int e = Probe(probe, SwapStep::kLockLive, r.to)) return ErrnoError(e, r.target);
-  slot.live.reset(open(r.to.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  slot.live.reset(open(r.to.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (slot.live.get() < 0) {
-    if (errno != ENOENT) return ErrnoError(errno, r.target);
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(slot.staged_fd.get(), 0666 & ~mask);
+    if (errno != ENOENT) return OpenError(errno, r.target, false);
+    struct stat source {};
+    if (fstat(slot.source.get(), &source) != 0) return ErrnoError(errno, r.source);
+    fchmod(slot.staged_fd.get(), source.st_mode & 07777);
     return Status::OK();
   }
   struct stat st {};

@@ -14,11 +14,11 @@
 namespace marlwick::posix {
 namespace {
 
-// Opens a source for copying: read-only under a shared lock, refused while another
-// program holds it exclusively.
+// Opens a source for copying, never through a link: read-only under a shared lock, refused
+// while another program holds it exclusively.
 Status OpenSourceForCopy(const std::string& native, const std::string& display, UniqueFd* fd) {
-  fd->reset(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd->get() < 0) return ErrnoError(errno, display);
+  fd->reset(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+  if (fd->get() < 0) return OpenError(errno, display, false);
   struct stat st {};
   if (fstat(fd->get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return ErrnoError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, display);
@@ -79,9 +79,13 @@ Status CopyNativeFile(const std::string& from, const std::string& to, const std:
   UniqueFd in;
   Status s = OpenDistinctSource(from, to, source, target, &in);
   if (!s.ok()) return s;
-  UniqueFd out(OpenOrCreate(to, O_WRONLY | O_CLOEXEC | O_NONBLOCK));
-  if (out.get() < 0) return ErrnoError(errno, target);
+  bool created = false;
+  UniqueFd out(OpenOrCreate(to, O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, &created));
+  if (out.get() < 0) return OpenError(errno, target, false);
   fcntl(out.get(), F_SETFL, O_WRONLY);
+  // The copy is this program's work: its own, private, under this one name.
+  s = MakeDescriptorPrivate(out.get(), target, created);
+  if (!s.ok()) return s;
   if (!TryLockExclusive(out.get())) return SharingViolation(target);
   if (ftruncate(out.get(), 0) != 0) return ErrnoError(errno, target);
   return CopyDescriptor(in.get(), out.get(), source, target);

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_errors.h"
@@ -61,16 +62,41 @@ class PosixInstanceLock : public InstanceLock {
   UniqueFd listen_fd_;
 };
 
-// Opens the lock file without following a link, creating it as every new file is created
-// (a root run gives it to the directory's owner). flock needs no write access, so a lock file
-// another user made serves as it is; one of ours is made writable for the board's group too,
-// whatever the umask, so that a cron run and a login start exclude each other whoever came
-// first.
-int OpenLockFile(const std::string& path) {
-  int fd = OpenOrCreate(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+// What stands in the lock file's place when it is not a regular file.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+// Opens the lock file without following a link and without waiting (a FIFO would hang an
+// open that waits), creating it as every new file is created (a root run gives it to the
+// directory's owner). Anything but a regular file of one name is refused as untrusted.
+// flock needs no write access, so a lock file another user made serves as it is; one of ours
+// is made writable for the board's group too, whatever the umask, so that a cron run and a
+// login start exclude each other whoever came first.
+Status OpenLockFile(const std::string& path, UniqueFd* fd) {
+  fd->reset(OpenOrCreate(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd->get() < 0) {
+    if (errno == ELOOP) {
+      return Status::Untrusted(ELOOP, "The lock file is a symbolic link: " + path);
+    }
+    return ErrnoError(errno, path);
+  }
   struct stat st {};
-  if (fd >= 0 && fstat(fd, &st) == 0 && st.st_uid == geteuid()) fchmod(fd, 0664);
-  return fd;
+  if (fstat(fd->get(), &st) != 0) return ErrnoError(errno, path);
+  if (!S_ISREG(st.st_mode)) {
+    return Status::Untrusted(EINVAL, std::string("The lock file is ") + KindOf(st.st_mode) +
+                                         ": " + path);
+  }
+  if (st.st_nlink != 1) {
+    return Status::Untrusted(EMLINK, "The lock file has " + std::to_string(st.st_nlink) +
+                                         " names (hard links): " + path);
+  }
+  if (st.st_uid == geteuid()) fchmod(fd->get(), 0664);
+  return Status::OK();
 }
 
 int ListenForKnocks(const std::string& home_directory) {
@@ -93,8 +119,9 @@ Status AcquirePosixInstanceLock(const std::string& home_directory,
                                 std::unique_ptr<InstanceLock>* lock) {
   lock->reset();
   std::string path = JoinPosix(home_directory, kLockFileName);
-  UniqueFd fd(OpenLockFile(path));
-  if (fd.get() < 0) return ErrnoError(errno, path);
+  UniqueFd fd;
+  Status opened = OpenLockFile(path, &fd);
+  if (!opened.ok()) return opened;
   if (!TryLockExclusive(fd.get())) {
     int error = errno;
     return error == EWOULDBLOCK ? SharingViolation(path) : ErrnoError(error, path);

@@ -22,6 +22,7 @@
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_file.h"
 #include "platform/posix/search_path.h"
+#include "platform/posix/owner_switch.h"
 #include "platform/posix/stop_signals.h"
 #include "platform/posix/unique_fd.h"
 #include "platform/posix/web_address.h"
@@ -38,12 +39,12 @@ class PosixEnv : public Env {
 
   Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
                   std::unique_ptr<File>* file) override {
-    return Open(path, access, share, disposition, true, file);
+    return Open(path, access, share, disposition, false, file);
   }
 
-  Status OpenFileNoLinks(const std::string& path, Access access, Share share,
-                         Disposition disposition, std::unique_ptr<File>* file) override {
-    return Open(path, access, share, disposition, false, file);
+  Status OpenFileThroughLinks(const std::string& path, Access access, Share share,
+                              Disposition disposition, std::unique_ptr<File>* file) override {
+    return Open(path, access, share, disposition, true, file);
   }
 
   Status GetAttributes(const std::string& path, FileAttributes* attributes) override {
@@ -226,6 +227,11 @@ class PosixEnv : public Env {
     if (!s.ok()) return s;
     return posix::AcquirePosixInstanceLock(native, lock);
   }
+  Status BecomeOwnerOf(const std::string& home_directory) override {
+    std::string native;
+    Status s = NativePath(home_directory, &native);
+    return s.ok() ? posix::BecomeOwnerOf(native, home_directory) : s;
+  }
   void ActivatePrevInstance(const std::string& home_directory) override {
     std::string native;
     if (NativePath(home_directory, &native).ok()) posix::KnockOnRunningCopy(native);
@@ -334,12 +340,12 @@ class PosixEnv : public Env {
     Status s = disposition == Disposition::kOpenExisting
                    ? resolver_.ResolveExisting(path, &native, open_existing)
                    : resolver_.ResolveForCreate(path, &native, open_existing);
-    if (!s.ok()) return s;
+    if (!s.ok()) return s.code() == ELOOP ? posix::OpenError(ELOOP, path, follow_links) : s;
     if (opened.get() < 0 || native != opened_at) {
       return posix::OpenPosixFile(native, path, access, share, disposition, follow_links, file);
     }
     return posix::AdoptPosixFile(opened.release(), path, access, share, disposition, follow_links,
-                                 file);
+                                 false, file);
   }
 
   posix::DirectoryIndex index_;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_errors.h"
@@ -15,8 +17,8 @@ namespace {
 
 class PosixFile : public File {
  public:
-  PosixFile(int fd, std::string path, bool append_mode)
-      : fd_(fd), path_(std::move(path)), append_mode_(append_mode) {}
+  PosixFile(int fd, std::string path, bool append_mode, bool created)
+      : fd_(fd), path_(std::move(path)), append_mode_(append_mode), created_(created) {}
   ~PosixFile() override { Close(); }
 
   Status ReadAt(uint64_t offset, size_t n, std::string* out) override {
@@ -85,6 +87,10 @@ class PosixFile : public File {
     return Status::OK();
   }
 
+  Status CheckPrivate() override { return CheckPrivateDescriptor(fd_, path_); }
+
+  Status MakePrivate() override { return MakeDescriptorPrivate(fd_, path_, created_); }
+
   Status Close() override {
     if (fd_ < 0) return Status::OK();
     int rc = close(fd_);  // releases the flock with the last descriptor
@@ -97,9 +103,48 @@ class PosixFile : public File {
   int fd_;
   std::string path_;
   bool append_mode_;
+  bool created_;  // by this open
 };
 
 }  // namespace
+
+Status CheckPrivateDescriptor(int fd, const std::string& display_path) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return ErrnoError(errno, display_path);
+  std::string why;
+  if (!S_ISREG(st.st_mode)) {
+    why = "Not a regular file";
+  } else if (st.st_uid != geteuid()) {
+    why = "Owned by user " + std::to_string(st.st_uid) + ", not by this run's user " +
+          std::to_string(geteuid());
+  } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    why = std::string("Writable by other users (mode ") + mode + ")";
+  } else if (st.st_nlink != 1) {
+    why = "Has " + std::to_string(st.st_nlink) + " names (hard links)";
+  } else {
+    return Status::OK();
+  }
+  return Status::Untrusted(EPERM, why + ": " + display_path);
+}
+
+Status MakeDescriptorPrivate(int fd, const std::string& display_path, bool created) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return ErrnoError(errno, display_path);
+  // Another name of the file, or another user's file, is left as it is: the check says why.
+  // Only a file this open created and gave to its directory's owner (a root run does) is
+  // taken back.
+  bool ours = st.st_uid == geteuid() || (created && geteuid() == 0);
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || !ours) {
+    return CheckPrivateDescriptor(fd, display_path);
+  }
+  if (st.st_uid != geteuid() && fchown(fd, geteuid(), static_cast<gid_t>(-1)) != 0) {
+    return ErrnoError(errno, display_path);
+  }
+  if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) return ErrnoError(errno, display_path);
+  return Status::OK();
+}
 
 bool TryLockExclusive(int fd) {
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -134,26 +179,43 @@ int OpenFlags(Access access, bool follow_links) {
 }  // namespace
 
 int OpenNativeDescriptor(const std::string& native, Access access, Disposition disposition,
-                         bool follow_links) {
+                         bool follow_links, bool* created) {
+  if (created != nullptr) *created = false;
   int flags = OpenFlags(access, follow_links);
   // Truncation waits until the lock is held, so a file that another program holds is never
   // emptied under it.
   int fd;
   do {
     fd = disposition == Disposition::kOpenExisting ? open(native.c_str(), flags)
-                                                   : OpenOrCreate(native, flags);
+                                                   : OpenOrCreate(native, flags, created);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
+Status OpenError(int error_number, const std::string& display_path, bool follow_links) {
+  if (!follow_links && error_number == ELOOP) {
+    return Status::Untrusted(ELOOP, "Is a symbolic link, not followed here: " + display_path);
+  }
+  return ErrnoError(error_number, display_path);
+}
+
 Status AdoptPosixFile(int fd, const std::string& display_path, Access access, Share share,
-                      Disposition disposition, bool follow_links, std::unique_ptr<File>* file) {
+                      Disposition disposition, bool follow_links, bool created,
+                      std::unique_ptr<File>* file) {
   file->reset();
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     close(fd);
     return ErrnoError(error, display_path);
+  }
+  // A file written under a work name has that name only: a hard link planted there would
+  // carry the writes to a file elsewhere.
+  bool writes = access != Access::kRead || disposition == Disposition::kCreateAlways;
+  if (!follow_links && writes && st.st_nlink > 1) {
+    close(fd);
+    return Status::Untrusted(EMLINK, "Has " + std::to_string(st.st_nlink) +
+                                         " names (hard links), not written here: " + display_path);
   }
   // The status flags as asked, less O_NONBLOCK (F_SETFL ignores the access mode).
   fcntl(fd, F_SETFL, OpenFlags(access, follow_links) & ~O_NONBLOCK);
@@ -172,7 +234,7 @@ Status AdoptPosixFile(int fd, const std::string& display_path, Access access, Sh
     close(fd);
     return ErrnoError(error, display_path);
   }
-  *file = std::make_unique<PosixFile>(fd, display_path, access == Access::kAppend);
+  *file = std::make_unique<PosixFile>(fd, display_path, access == Access::kAppend, created);
   return Status::OK();
 }
 
@@ -180,12 +242,14 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
                      Share share, Disposition disposition, bool follow_links,
                      std::unique_ptr<File>* file) {
   file->reset();
-  int fd = OpenNativeDescriptor(native, access, disposition, follow_links);
-  if (fd < 0) return ErrnoError(errno, display_path);
-  return AdoptPosixFile(fd, display_path, access, share, disposition, follow_links, file);
+  bool created = false;
+  int fd = OpenNativeDescriptor(native, access, disposition, follow_links, &created);
+  if (fd < 0) return OpenError(errno, display_path, follow_links);
+  return AdoptPosixFile(fd, display_path, access, share, disposition, follow_links, created, file);
 }
 
-int OpenOrCreate(const std::string& native, int flags) {
+int OpenOrCreate(const std::string& native, int flags, bool* created) {
+  if (created != nullptr) *created = false;
   // Two rounds: a file that another program creates or removes between the two opens is
   // looked at once more.
   for (int round = 0; round < 2; ++round) {
@@ -198,6 +262,7 @@ int OpenOrCreate(const std::string& native, int flags) {
           fchown(fd, directory.st_uid, directory.st_gid) != 0) {
         // The file works all the same; only the board's other users may miss the right.
       }
+      if (created != nullptr) *created = true;
       return fd;
     }
     // EEXIST: created meanwhile, or a link (perhaps dangling) stands there: open what is

@@ -79,12 +79,12 @@ class Win32Env : public Env {
  public:
   Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
                   std::unique_ptr<File>* file) override {
-    return win32::OpenWin32File(Existing(path), access, share, disposition, true, file);
+    return win32::OpenWin32File(Existing(path), access, share, disposition, false, file);
   }
 
-  Status OpenFileNoLinks(const std::string& path, Access access, Share share,
-                         Disposition disposition, std::unique_ptr<File>* file) override {
-    return win32::OpenWin32File(Existing(path), access, share, disposition, false, file);
+  Status OpenFileThroughLinks(const std::string& path, Access access, Share share,
+                              Disposition disposition, std::unique_ptr<File>* file) override {
+    return win32::OpenWin32File(Existing(path), access, share, disposition, true, file);
   }
 
   Status GetAttributes(const std::string& path, FileAttributes* attributes) override {
@@ -202,6 +202,8 @@ class Win32Env : public Env {
     return win32::AcquireWin32InstanceLock(home_directory, kAppTitle, lock);
   }
 
+  // A Windows run keeps the rights it was started with.
+  Status BecomeOwnerOf(const std::string&) override { return Status::OK(); }
   void ActivatePrevInstance(const std::string& home_directory) override {
     win32::ActivateRunningCopy(home_directory, kAppTitle);
   }
@@ -315,10 +317,11 @@ class Win32Env : public Env {
                             const std::string& source, const std::string& target) {
     std::unique_ptr<File> in, out;
     Status s = win32::OpenWin32File(from, Access::kRead, Share::kDenyNone,
-                                    Disposition::kOpenExisting, true, &in);
+                                    Disposition::kOpenExisting, false, &in);
     if (!s.ok()) return s;
     s = win32::OpenWin32File(to, Access::kWrite, Share::kDenyReadWrite, Disposition::kOpenAlways,
-                             true, &out);
+                             false, &out);
+    if (s.ok()) s = out->MakePrivate();
     if (!s.ok()) return s;
     s = out->Truncate(0);
     constexpr size_t kBlock = 1 << 16;

@@ -94,6 +94,21 @@ class Win32File : public File {
     return Status::OK();
   }
 
+  // Owners and modes are the volume's access lists, which a run leaves as the board set them;
+  // the names are counted.
+  Status CheckPrivate() override {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle_.get(), &info)) return LastError(path_);
+    if (info.nNumberOfLinks > 1) {
+      return Status::Untrusted(ERROR_CANT_ACCESS_FILE,
+                               "Has " + std::to_string(info.nNumberOfLinks) +
+                                   " names (hard links): " + path_);
+    }
+    return Status::OK();
+  }
+
+  Status MakePrivate() override { return CheckPrivate(); }
+
   Status Close() override {
     if (!handle_.valid()) return Status::OK();
     if (!handle_.reset()) return LastError(path_);
@@ -149,7 +164,14 @@ Status OpenWin32File(const std::string& path, Access access, Share share, Dispos
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(handle.get(), &info)) return LastError(path);
   if (!follow_links && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    return WindowsError(ERROR_CANT_ACCESS_FILE, path);
+    return Status::Untrusted(ERROR_CANT_ACCESS_FILE, "Is a link, not followed here: " + path);
+  }
+  // A file written under a work name has that name only.
+  bool writes = access != Access::kRead || disposition == Disposition::kCreateAlways;
+  if (!follow_links && writes && info.nNumberOfLinks > 1) {
+    return Status::Untrusted(ERROR_CANT_ACCESS_FILE,
+                             "Has " + std::to_string(info.nNumberOfLinks) +
+                                 " names (hard links), not written here: " + path);
   }
   if (disposition == Disposition::kCreateAlways) {
     FILE_END_OF_FILE_INFO end{};
