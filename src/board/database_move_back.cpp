@@ -97,10 +97,8 @@ Status ReadOwnFile(Env& env, const std::string& path, size_t limit, std::string*
 // A file of the database's in TempPath that is not as this program wrote it, or cannot be
 // read back: nothing it names is used, and the database waits until the sysop removes it.
 Status NotOurs(const std::string& file, const Status& why) {
-  return Status::Untrusted(why.code(), "Remove " + file +
-                                           " to let the database be updated; it is not a file "
-                                           "Marlwick wrote as it stands: " +
-                                           why.message());
+  return Status::Untrusted(why.code(),
+                           "Remove " + file + " to let the database be updated: " + why.message());
 }
 
 // NAME.HAT and NAME.HAN: the spool's file name on the first line, then the entries. Only the

@@ -81,8 +81,10 @@ SysPathsRecord GetSysPathsCfg(RunContext& context, bool from_current_directory, 
   return result;
 }
 
+bool SysPathsHere(Env& env) { return FileExists(env, kSysPathsName); }
+
 bool LoadSysPaths(RunContext& context) {
-  if (!FileExists(context.env, kSysPathsName)) return false;
+  if (!SysPathsHere(context.env)) return false;
   bool failed = false;
   context.SysPaths = GetSysPathsCfg(context, true, failed);
   return true;

@@ -16,6 +16,9 @@ std::string EncodeSysPaths(const SysPathsRecord& record);
 // from the loaded HomePath. A failure is logged, sets `failed` and gives a blank record.
 SysPathsRecord GetSysPathsCfg(RunContext& context, bool from_current_directory, bool& failed);
 
+// True when the current directory holds SYSPATHS.CFG: a board's home directory.
+bool SysPathsHere(Env& env);
+
 // Loads SysPaths from SYSPATHS.CFG in the current directory. False when the file is missing:
 // the program must then end at once, silently.
 bool LoadSysPaths(RunContext& context);

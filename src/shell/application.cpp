@@ -106,12 +106,14 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   context_.QuietMode = false;
   // Read as /Q is read: /N=0 is no preview.
   bool preview = AnyOn(command_line, {kPreviewSwitches[0], kPreviewSwitches[1]});
-  // Only another copy holding the lock stops this one; a lock that cannot be made at all
-  // (a home directory this user cannot write, say) leaves the program unguarded rather than
-  // unable to run. A preview takes no lock: it writes nothing that a running copy could
-  // meet, not even the lock file.
-  Status locked =
-      preview ? Status::OK() : env_.AcquireInstanceLock(kHomeDirectory, &instance_lock_);
+  // Only another copy holding the lock stops this one, or something other than a lock file
+  // in its place; a lock that cannot be made at all (a home directory this user cannot
+  // write, say) leaves the program unguarded rather than unable to run, and fails the run.
+  // A preview takes no lock: it writes nothing that a running copy could meet, not even the
+  // lock file; nor does a start outside a board's home directory, which writes nothing.
+  Status locked = preview || !SysPathsHere(env_)
+                      ? Status::OK()
+                      : env_.AcquireInstanceLock(kHomeDirectory, &instance_lock_);
   if (locked.sharing_violation()) {
     env_.ActivatePrevInstance(kHomeDirectory);
     // Overlapping scheduled runs stay silent; a person at a terminal is told.
@@ -119,6 +121,16 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
       Say(err, "another copy is running for the board in " + HomeDirectoryShown());
     }
     return ExitStatus::kAlreadyRunning;
+  }
+  if (locked.untrusted()) {
+    Say(err, locked.message() + "; no copy runs for this board until it is removed");
+    return ExitStatus::kAlreadyRunning;
+  }
+  // Root runs nothing of the board's as root: the archivers ARCS.CFG names and every file
+  // the run writes are the board owner's.
+  if (Status owner = env_.BecomeOwnerOf(kHomeDirectory); !owner.ok()) {
+    Say(err, owner.message());
+    return ExitStatus::kRunFailed;
   }
   if (!locked.ok()) {
     LogFailure(context_, "Main", "modStartup", locked.message());
@@ -164,9 +176,12 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
 }
 
 RunSummary Application::RunToItsEnd(bool* completed) {
-  int64_t failures_before = context_.failures_logged;
-  int64_t unwritten_before = context_.failures_unwritten;
+  // The first run also answers for the lines the start-up wrote.
+  int64_t failures_before = failures_counted_;
+  int64_t unwritten_before = unwritten_counted_;
   *completed = UpdateFiles();
+  failures_counted_ = context_.failures_logged;
+  unwritten_counted_ = context_.failures_unwritten;
   // The last batch may still be putting the board's comment into an archive, or extracting
   // into a preview's directory, which must not go before it ends.
   session_.describer.WaitForLastBatch();

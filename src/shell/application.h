@@ -21,8 +21,9 @@ namespace marlwick {
 enum class ExitStatus {
   kDone = 0,              // a run, help or version, or the window closed
   kNoSysPaths = 1,        // SYSPATHS.CFG missing from the current directory, or -C failed
-  kAlreadyRunning = 2,    // another copy runs for this board
-  kRunFailed = 3,         // the run driver's own steps failed (see BRDERROR.LOG)
+  kAlreadyRunning = 2,    // another copy runs for this board, or its lock file is no file
+  kRunFailed = 3,         // the run failed (see BRDERROR.LOG), or root could not become the
+                          // board's owner
   kNoTerminal = 4,        // a normal start where no window can be shown
   kWindowTakesOver = -1,  // normal start: the window's event loop keeps the program alive
 };
@@ -95,6 +96,9 @@ class Application : public EventPump, public MainWindowEvents {
   RunSession session_;
   frmMain form_;
   std::unique_ptr<InstanceLock> instance_lock_;
+  // The error-log lines counted into a run's summary so far.
+  int64_t failures_counted_ = 0;
+  int64_t unwritten_counted_ = 0;
   RunWatcher* watcher_ = nullptr;
   // Set while a quiet run runs: the watcher hears of its progress then only, never of a
   // preview (whose entries go to standard output) or of the steps before the run.

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -401,6 +403,51 @@ TEST_F(MoveBackTest, CrashAfterTheMarkerIsCompletedByTheNextProbe) {
       ExpectOldPair();
     }
     EXPECT_FALSE(Exists(Work(".MOV")));
+  }
+}
+
+TEST_F(MoveBackTest, MarkerNotAsTheProgramWritesItLeavesTheDatabaseAlone) {
+  // What another local user could leave in a shared TempPath, beside work copies.
+  struct Case {
+    const char* name;
+    const char* marker;
+    mode_t mode;
+    std::function<void(FaultEnv&)> more;
+  } cases[] = {
+      {"another database's file", "OTHER.DAT\r\nEND\r\n", 0600, nullptr},
+      {"a path", "..\\..\\GAMES.DAT\r\nEND\r\n", 0600, nullptr},
+      {"a spool elsewhere", "GAMES.DAT\r\nHATCH ..\\..\\etc\\victim\r\nEND\r\n", 0600, nullptr},
+      {"lines after the end", "GAMES.DAT\r\nEND\r\nGAMES.BIN\r\n", 0600, nullptr},
+      {"a line twice", "GAMES.DAT\r\nGAMES.DAT\r\nEND\r\n", 0600, nullptr},
+      {"writable by others", "GAMES.BIN\r\nGAMES.DAT\r\nEND\r\n", 0666, nullptr},
+      {"unreadable", "GAMES.BIN\r\nGAMES.DAT\r\nEND\r\n", 0600,
+       [](FaultEnv& env) { env.Fail(Op::kOpenFile, "GAMES.MOV", FaultEnv::Denied()); }},
+      {"a work copy with a second name", "GAMES.BIN\r\nGAMES.DAT\r\nEND\r\n", 0600,
+       [this](FaultEnv&) {
+         std::filesystem::create_hard_link(Work(".DAT"), board.Path(BoardDir::kHome, "LINK"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    env.Fail(Op::kWrite, "GAMES.MOV", FaultEnv::Denied());  // leaves the work copies only
+    EXPECT_FALSE(DropFirst().ok());
+    env.ClearFailures();
+    board.WriteFile(BoardDir::kTemp, "GAMES.MOV", c.marker);
+    ASSERT_EQ(chmod(Work(".MOV").c_str(), c.mode), 0);
+    if (c.more) c.more(env);
+    Status s = database.ProbeForScan();
+    EXPECT_TRUE(s.untrusted()) << s.message();
+    EXPECT_EQ(s.message().rfind("Remove ", 0), 0u) << s.message();
+    EXPECT_NE(s.message().find("GAMES.MOV to let the database be updated: "), std::string::npos);
+    int64_t removed = 0;
+    EXPECT_TRUE(database.Empty(&removed).untrusted());
+    EXPECT_THROW(database.ClearWorkCopies(), ProcedureFailure);
+    ExpectOldPair();
+    EXPECT_TRUE(Exists(Work(".MOV")));
+    env.ClearFailures();
+    std::filesystem::remove(Work(".MOV"));
+    std::filesystem::remove(board.Path(BoardDir::kHome, "LINK"));
   }
 }
 

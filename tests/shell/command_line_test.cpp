@@ -170,9 +170,9 @@ TEST_F(StartupTest, UnknownSwitchesAreNamedAndIgnored) {
   }
 }
 
-TEST_F(StartupTest, LockThatCannotBeMadeDoesNotStopTheRun) {
+TEST_F(StartupTest, LockThatCannotBeMadeDoesNotStopTheRunButFailsIt) {
   env_.Fail(testing_support::Op::kAcquireInstanceLock, "", testing_support::FaultEnv::Denied());
-  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
   EXPECT_TRUE(Exists(Home("MARLWICK.LOG")));
   EXPECT_NE(testing_support::ReadBytes(Home("BRDERROR.LOG")).find("modStartup Main - "),
             std::string::npos);
@@ -193,12 +193,34 @@ TEST_F(StartupTest, MissingSysPathsEndsWithOneLine) {
   EXPECT_EQ(view_.shown, 0);
   EXPECT_EQ(errors_.str().rfind("marlwick: no SYSPATHS.CFG in /"), 0u) << errors_.str();
   EXPECT_EQ(errors_.str().find('\n'), errors_.str().size() - 1);
-  // Nothing but the board's lock file, which stays for every later start.
-  std::vector<std::string> left;
+}
+
+TEST_F(StartupTest, StartOutsideABoardWritesNoFile) {
+  std::filesystem::remove(Home("SYSPATHS.CFG"));
+  std::vector<std::string> before;
   for (const auto& entry : std::filesystem::directory_iterator(Home(""))) {
-    left.push_back(entry.path().filename().string());
+    before.push_back(entry.path().filename().string());
   }
-  EXPECT_EQ(left, std::vector<std::string>{".marlwick.lock"});
+  for (const char* switches : {"/?", "/VER", "/Q", ""}) {
+    SCOPED_TRACE(switches);
+    app_.reset();
+    Run(switches);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(Home(""))) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, before);
+  }
+}
+
+TEST_F(StartupTest, SomethingElseInTheLockFilesPlaceEndsTheStart) {
+  testing_support::WriteBytes(Home("private"), "secret");
+  std::filesystem::create_symlink(Home("private"), Home(".marlwick.lock"));
+  EXPECT_EQ(Run("/Q"), ExitStatus::kAlreadyRunning);
+  EXPECT_NE(errors_.str().find("The lock file is a symbolic link"), std::string::npos)
+      << errors_.str();
+  EXPECT_FALSE(Exists(Home("MARLWICK.LOG")));
+  EXPECT_EQ(testing_support::ReadBytes(Home("private")), "secret");
 }
 
 TEST_F(StartupTest, ClosingIsRefusedDuringARun) {
