@@ -71,10 +71,17 @@ std::string UsageText() {
           "Exit status:\n"
           "  0        done: a run, help or version, or the window was closed\n"
           "  1        no SYSPATHS.CFG in the board's home directory (or -C failed)\n"
-          "  2        another copy is running for this board\n"
-          "  3        the run wrote to BRDERROR.LOG, which says why\n"
+          "  2        another copy is running for this board, or something other than a\n"
+          "           regular file stands where its lock file .marlwick.lock goes\n"
+          "  3        the run wrote to BRDERROR.LOG, which says why, or root could not\n"
+          "           become the board's owner\n"
           "  4        a start without /Q where there is no terminal for the window\n"
           "  128 + n  stopped by signal n\n\n"
+          "Started as root on a board whose home directory belongs to another user, it\n"
+          "becomes that user before reading the board, so archivers never run as root.\n"
+          "Work copies and markers in the work directory are private (mode 0600); one\n"
+          "that is not the run's own is named in BRDERROR.LOG and keeps its database\n"
+          "waiting until it is removed.\n\n"
           "See marlwick(1).\n";
   return text.str();
 }
