@@ -429,6 +429,9 @@ TEST_F(MoveBackTest, MarkerNotAsTheProgramWritesItLeavesTheDatabaseAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+#ifdef _WIN32
+    if (c.mode != 0600) continue;  // a Windows volume's rights are its access lists
+#endif
     SetUp();
     env.Fail(Op::kWrite, "GAMES.MOV", FaultEnv::Denied());  // leaves the work copies only
     EXPECT_FALSE(DropFirst().ok());
