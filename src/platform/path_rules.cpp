@@ -138,7 +138,10 @@ bool HasWildcards(std::string_view path) {
 }
 
 bool IsAbsoluteBoardPath(std::string_view path) {
-  return path.find(":\\") != std::string_view::npos || (!path.empty() && path[0] == '/');
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  bool drive = path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && separator(path[2]);
+  bool share = path.substr(0, 2) == "\\\\";
+  return drive || share || (!path.empty() && path[0] == '/');
 }
 
 std::string JoinAsWritten(const std::string& directory, std::string_view name) {

@@ -30,8 +30,9 @@ bool HasWildcards(std::string_view path);
 // holds one, else "/"), as the directory was written.
 std::string JoinAsWritten(const std::string& directory, std::string_view name);
 
-// True when a board path names its own root: it holds ":\" or starts with "/". Any other
-// lies under the home directory.
+// True when a board path names its own root: a drive letter, a colon and a separator ("C:\"
+// or "C:/", either case), a share ("\\\\SERVER"), or a leading "/". Any other lies under the
+// home directory.
 bool IsAbsoluteBoardPath(std::string_view path);
 
 }  // namespace marlwick

@@ -176,8 +176,14 @@ void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
   }
   // The listing follows a relative directory under the home directory. When that is not the
   // directory found above (the program was started elsewhere), the listing would still show
-  // the previous database's files: the database is left alone rather than given them.
-  if (!ChangeDirectory(session, UpperCase(directory))) return;
+  // the previous database's files: the database is left alone rather than given them, and
+  // the sysop is told.
+  if (!ChangeDirectory(session, UpperCase(directory))) {
+    throw ProcedureFailure("The directory " + directory +
+                           " is found from the current directory but not under HomePath " +
+                           Trim(context.SysPaths.HomePath) +
+                           ", where the board's relative paths lead; its new files are not added");
+  }
   directory = session.listing.Path();
 
   FileDatabase database(context, db.Text(D::kName));

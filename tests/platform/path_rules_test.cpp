@@ -100,10 +100,12 @@ TEST(AddressableNameTest, RejectsWhatTheBoardCannotName) {
 }
 
 TEST(BoardPathTest, AbsoluteWhenItNamesItsRoot) {
-  for (const char* path : {"C:\\BBS\\FILES", "d:\\", "/srv/bbs", "\\\\SERVER\\C:\\X"}) {
+  for (const char* path : {"C:\\BBS\\FILES", "d:\\", "C:/BBS/FILES", "c:/bbs/files", "/srv/bbs",
+                           "\\\\SERVER\\C:\\X"}) {
     EXPECT_TRUE(IsAbsoluteBoardPath(path)) << path;
   }
-  for (const char* path : {"FILES\\UPLOADS", "C:FILES", "", ".\\X", "\\FILES"}) {
+  for (const char* path :
+       {"FILES\\UPLOADS", "C:FILES", "", ".\\X", "\\FILES", "FILES\\C:\\X", "1:\\X"}) {
     EXPECT_FALSE(IsAbsoluteBoardPath(path)) << path;
   }
 }

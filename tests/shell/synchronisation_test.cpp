@@ -865,10 +865,38 @@ TEST_F(StartedElsewhereTest, RelativeDirectoryMissingUnderHomeGetsNoOtherFiles) 
   WriteBytes(elsewhere + "/FILES/TWO/two.txt", "2");
   WriteBytes(elsewhere + "/FILES/TWO/one.txt", "a namesake of ONE's file");
   ScopedCurrentDir started_there(elsewhere);
-  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
   EXPECT_EQ(Database("ONE").size(), 1u);
   EXPECT_TRUE(Database("TWO").empty());  // never ONE's files
-  EXPECT_EQ(ReadBytes(elsewhere + "/BRDERROR.LOG"), "");
+  // Not left alone in silence: the line says which directory and why.
+  std::string errors = ReadBytes(elsewhere + "/BRDERROR.LOG");
+  EXPECT_NE(errors.find("Database TWO: The directory FILES\\TWO is found from the current "
+                        "directory but not under HomePath"),
+            std::string::npos)
+      << errors;
+}
+
+TEST_F(StartedElsewhereTest, DriveLetterPathsNameTheirOwnRootInEitherSeparatorAndCase) {
+  std::string written = board_.BoardPath("FILES\\ONE");  // C:\BBS\FILES\ONE
+  std::string slashes = written;
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  std::string lower = slashes;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  });
+  for (const std::string& path : {written, slashes, lower}) {
+    SCOPED_TRACE(path);
+    board_.WriteGroups({MakeGroup("F", "A")});
+    board_.WriteDatabases({MakeDatabase("ONE", path, "A")});
+    board_.WriteFileDatabase("ONE", {});
+    board_.WriteUsers({MakeUser("Sysop Sam")});
+    std::filesystem::remove_all(board_.RootPath("FILES/ONE"));
+    WriteBytes(board_.RootPath("FILES/ONE/one.txt"), "1");
+    WriteBytes(board_.RootPath("FILES/ONE/two.txt"), "2");
+    app_.reset();
+    EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+    EXPECT_EQ(Database("ONE").size(), 2u);
+  }
 }
 
 }  // namespace

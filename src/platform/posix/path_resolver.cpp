@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/ascii_case.h"
 #include "platform/posix/posix_errors.h"
 
 namespace marlwick::posix {
@@ -12,7 +13,6 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // 0 when the entry is there, else why it could not be seen (ENOENT when it is not there).
 int EntryError(const std::string& native) {
