@@ -6,6 +6,7 @@
 #include "board/record_layout.h"
 #include "common/board_paths.h"
 #include "common/file_helpers.h"
+#include "common/text.h"
 #include "common/trap.h"
 
 namespace marlwick {
@@ -79,6 +80,25 @@ SysPathsRecord GetSysPathsCfg(RunContext& context, bool from_current_directory, 
   });
   failed = !completed;
   return result;
+}
+
+Status CheckRunPaths(const SysPathsRecord& record) {
+  std::string empty;
+  int count = 0;
+  for (size_t i = 0; i < kSysPathsFields.size(); ++i) {
+    const std::string& value = record.*kMembers[i];
+    bool needed = kMembers[i] == &SysPathsRecord::HomePath ||
+                  kMembers[i] == &SysPathsRecord::DataPath ||
+                  kMembers[i] == &SysPathsRecord::TempPath ||
+                  kMembers[i] == &SysPathsRecord::FileDbPath;
+    // Blank as the board writes it: spaces, or the zero bytes of a field never filled.
+    if (!needed || value.find_first_not_of(std::string(" \0", 2)) != std::string::npos) continue;
+    empty += std::string(empty.empty() ? "" : ", ") + std::string(kSysPathsFields[i].name);
+    ++count;
+  }
+  if (count == 0) return Status::OK();
+  return Status::Error(0, std::string(kSysPathsName) + " " + empty + (count == 1 ? " is" : " are") +
+                              " empty");
 }
 
 bool SysPathsHere(Env& env) { return FileExists(env, kSysPathsName); }

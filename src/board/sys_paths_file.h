@@ -16,6 +16,10 @@ std::string EncodeSysPaths(const SysPathsRecord& record);
 // from the loaded HomePath. A failure is logged, sets `failed` and gives a blank record.
 SysPathsRecord GetSysPathsCfg(RunContext& context, bool from_current_directory, bool& failed);
 
+// OK when every field a run works in (HomePath, DataPath, TempPath, FileDbPath) names a
+// directory; otherwise a failure naming the empty fields: "SYSPATHS.CFG TempPath is empty".
+Status CheckRunPaths(const SysPathsRecord& record);
+
 // True when the current directory holds SYSPATHS.CFG: a board's home directory.
 bool SysPathsHere(Env& env);
 

@@ -281,6 +281,7 @@ bool Application::UpdateFiles() {
   if (!context_.QuietMode) view.SetFocus(Control::cmdStop);
 
   TrapAndLog(context_, "UpdateFiles", "modMarlwick", [&] {
+    ThrowIfFailed(CheckRunPaths(context_.SysPaths));
     std::string run_log = BoardFilePath(context_.SysPaths.HomePath, kRunLogName);
     if (context_.preview == nullptr) {
       CloseRunLog(context_);

@@ -107,7 +107,9 @@ TEST_F(LogsTest, RunLogFailureGoesToTheErrorLog) {
   context_.SysPaths.HomePath = "   ";  // a blank home names nothing: logged, nothing written
   env_.ClearFailures();
   MarlwickLog(context_, "GAME.ZIP", "UPLOADS", "x", true);
-  EXPECT_NE(ErrorLog().find("MarlwickLog - Path not found"), std::string::npos);
+  EXPECT_NE(ErrorLog().find("MarlwickLog - find \"\": Path not found on this system"),
+            std::string::npos)
+      << ErrorLog();
 }
 
 }  // namespace

@@ -851,6 +851,20 @@ TEST_F(SynchronisationTest, WatchedQuietRunShowsWhereItIsAndSumsUp) {
       << errors_.str();
 }
 
+TEST_F(SynchronisationTest, EmptySysPathsFieldIsNamedAndNothingIsTouched) {
+  std::string sys_paths = ReadBytes(Home("SYSPATHS.CFG"));
+  sys_paths.replace(240, 40, std::string(40, ' '));  // TempPath
+  sys_paths.replace(280, 40, std::string(40, '\0'));  // FileDbPath
+  WriteBytes(Home("SYSPATHS.CFG"), sys_paths);
+  std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
+  EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
+  EXPECT_NE(ReadBytes(Home("BRDERROR.LOG"))
+                .find("modMarlwick UpdateFiles - SYSPATHS.CFG TempPath, FileDbPath are empty\r\n"),
+            std::string::npos)
+      << ReadBytes(Home("BRDERROR.LOG"));
+  EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
+}
+
 class StartedElsewhereTest : public SyncTest {};
 
 TEST_F(StartedElsewhereTest, RelativeDirectoryMissingUnderHomeGetsNoOtherFiles) {

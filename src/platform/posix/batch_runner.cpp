@@ -81,12 +81,12 @@ std::string SupervisorScript(const std::vector<Step>& steps) {
 Status ReadBatchFile(const std::string& native, const std::string& batch_file, UniqueFd* fd,
                      std::string* content) {
   fd->reset(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd->get() < 0) return ErrnoError(errno, batch_file);
+  if (fd->get() < 0) return ErrnoError(errno, "open", batch_file, native);
   char buffer[4096];
   for (;;) {
     ssize_t got = read(fd->get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return ErrnoError(errno, batch_file);
+    if (got < 0) return ErrnoError(errno, "read", batch_file, native);
     if (got == 0) return Status::OK();
     content->append(buffer, static_cast<size_t>(got));
   }
@@ -152,7 +152,7 @@ Status StartPosixBatch(PathResolver& resolver, const std::string& batch_file,
   // The supervisor's session is the process group that End() signals.
   pid_t pid = 0;
   int error = SpawnDetachedShell(std::move(arguments), fd.get(), &pid);
-  if (error != 0) return ErrnoError(error, batch_file);
+  if (error != 0) return ErrnoError(error, "start", batch_file, native);
   *batch = std::make_unique<PosixBatch>(pid);
   return Status::OK();
 }

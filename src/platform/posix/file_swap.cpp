@@ -55,20 +55,22 @@ Status Stage(const NativeReplacement& r, const SwapProbe& probe, Slot& slot) {
   Status s = OpenDistinctSource(r.from, r.to, r.source, r.target, &slot.source);
   // Only this program's own work takes a live file's place, checked on the descriptor that
   // is copied from.
-  if (s.ok()) s = CheckPrivateDescriptor(slot.source.get(), r.source);
+  if (s.ok()) s = CheckPrivateDescriptor(slot.source.get(), r.source, r.from);
   if (!s.ok()) return s;
-  if (int e = Probe(probe, SwapStep::kStage, r.to)) return ErrnoError(e, r.target);
+  if (int e = Probe(probe, SwapStep::kStage, r.to)) return ErrnoError(e, "create", r.target, r.to);
   std::string name =
       JoinPosix(DirectoryOf(r.to), "." + BaseNameOf(r.to) + std::string(kStagedMark) +
                                        std::string(kUniqueLength, 'X'));
   slot.staged_fd.reset(mkostemp(name.data(), O_CLOEXEC));
-  if (slot.staged_fd.get() < 0) return ErrnoError(errno, r.target);
+  if (slot.staged_fd.get() < 0) return ErrnoError(errno, "create", r.target, name);
   slot.staged = name;
-  if (!TryLockExclusive(slot.staged_fd.get())) return SharingViolation(r.target);
+  if (!TryLockExclusive(slot.staged_fd.get())) return SharingViolation(r.target, name);
   s = CopyDescriptor(slot.source.get(), slot.staged_fd.get(), r.source, r.target);
   if (!s.ok()) return s;
-  if (int e = Probe(probe, SwapStep::kFlushStaged, slot.staged)) return ErrnoError(e, r.target);
-  if (fsync(slot.staged_fd.get()) != 0) return ErrnoError(errno, r.target);
+  if (int e = Probe(probe, SwapStep::kFlushStaged, slot.staged)) {
+    return ErrnoError(e, "fsync", r.target, slot.staged);
+  }
+  if (fsync(slot.staged_fd.get()) != 0) return ErrnoError(errno, "fsync", r.target, slot.staged);
   return Status::OK();
 }
 
@@ -76,12 +78,12 @@ Status Stage(const NativeReplacement& r, const SwapProbe& probe, Slot& slot) {
 // copy its mode (and owner and group where permitted); a new target takes the source's mode.
 // A link in the target's place is refused, not read through.
 Status LockLive(const NativeReplacement& r, const SwapProbe& probe, Slot& slot) {
-  if (int e = Probe(probe, SwapStep::kLockLive, r.to)) return ErrnoError(e, r.target);
+  if (int e = Probe(probe, SwapStep::kLockLive, r.to)) return ErrnoError(e, "open", r.target, r.to);
   slot.live.reset(open(r.to.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (slot.live.get() < 0) {
-    if (errno != ENOENT) return OpenError(errno, r.target, false);
+    if (errno != ENOENT) return OpenError(errno, r.target, r.to, false);
     struct stat source {};
-    if (fstat(slot.source.get(), &source) != 0) return ErrnoError(errno, r.source);
+    if (fstat(slot.source.get(), &source) != 0) return ErrnoError(errno, "fstat", r.source, r.from);
     fchmod(slot.staged_fd.get(), source.st_mode & 07777);
     return Status::OK();
   }
@@ -92,7 +94,7 @@ Status LockLive(const NativeReplacement& r, const SwapProbe& probe, Slot& slot) 
       // Only the owner may be kept where permitted; the mode is kept regardless.
     }
   }
-  if (!TryLockExclusive(slot.live.get())) return SharingViolation(r.target);
+  if (!TryLockExclusive(slot.live.get())) return SharingViolation(r.target, r.to);
   // Checked under the lock: a board program that locks cannot change the file from here
   // to the rename.
   if (r.expected_stamp != 0 && fstat(slot.live.get(), &st) == 0 &&
@@ -135,7 +137,7 @@ Status FlushDirectories(const std::vector<NativeReplacement>& replacements,
     int e = Probe(probe, SwapStep::kFlushDirectory, directory);
     UniqueFd fd(e == 0 ? open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     if (e == 0 && (fd.get() < 0 || fsync(fd.get()) != 0)) e = errno;
-    if (e != 0) return ErrnoError(e, r.target);
+    if (e != 0) return ErrnoError(e, "fsync directory", r.target, directory);
   }
   return Status::OK();
 }
@@ -164,7 +166,7 @@ Status ReplaceNativeFiles(const std::vector<NativeReplacement>& replacements,
     if (e == 0 && rename(slots[i].staged.c_str(), r.to.c_str()) != 0) e = errno;
     if (e != 0) {
       Restore(replacements, probe, slots, i);
-      return ErrnoError(e, r.target);
+      return ErrnoError(e, "rename", r.target, r.to);
     }
     slots[i].staged.clear();
   }
@@ -176,7 +178,7 @@ Status ReplaceNativeFiles(const std::vector<NativeReplacement>& replacements,
   for (const NativeReplacement& r : replacements) {
     int e = Probe(probe, SwapStep::kRemoveSource, r.from);
     if (e == 0 && unlink(r.from.c_str()) != 0) e = errno;
-    if (e != 0) return ErrnoError(e, r.source);
+    if (e != 0) return ErrnoError(e, "unlink", r.source, r.from);
   }
   return Status::OK();
 }

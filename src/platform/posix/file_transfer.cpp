@@ -18,14 +18,15 @@ namespace {
 // while another program holds it exclusively.
 Status OpenSourceForCopy(const std::string& native, const std::string& display, UniqueFd* fd) {
   fd->reset(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-  if (fd->get() < 0) return OpenError(errno, display, false);
+  if (fd->get() < 0) return OpenError(errno, display, native, false);
   struct stat st {};
   if (fstat(fd->get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return ErrnoError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, display);
+    return ErrnoError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "open", display, native);
   }
   fcntl(fd->get(), F_SETFL, O_RDONLY);
   if (flock(fd->get(), LOCK_SH | LOCK_NB) != 0) {
-    return errno == EWOULDBLOCK ? SharingViolation(display) : ErrnoError(errno, display);
+    return errno == EWOULDBLOCK ? SharingViolation(display, native)
+                                : ErrnoError(errno, "flock", display, native);
   }
   return Status::OK();
 }
@@ -54,14 +55,14 @@ Status CopyDescriptor(int from, int to, const std::string& source, const std::st
     ssize_t got = read(from, buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return ErrnoError(errno, source);
+      return ErrnoError(errno, "read", source);
     }
     if (got == 0) return Status::OK();
     for (ssize_t done = 0; done < got;) {
       ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
       if (put < 0) {
         if (errno == EINTR) continue;
-        return ErrnoError(errno, target);
+        return ErrnoError(errno, "write", target);
       }
       done += put;
     }
@@ -70,7 +71,7 @@ Status CopyDescriptor(int from, int to, const std::string& source, const std::st
 
 Status OpenDistinctSource(const std::string& from, const std::string& to, const std::string& source,
                           const std::string& target, UniqueFd* in) {
-  if (SameFile(from, to)) return ErrnoError(EINVAL, target);
+  if (SameFile(from, to)) return ErrnoError(EINVAL, "copy onto itself", target, to);
   return OpenSourceForCopy(from, source, in);
 }
 
@@ -81,13 +82,13 @@ Status CopyNativeFile(const std::string& from, const std::string& to, const std:
   if (!s.ok()) return s;
   bool created = false;
   UniqueFd out(OpenOrCreate(to, O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, &created));
-  if (out.get() < 0) return OpenError(errno, target, false);
+  if (out.get() < 0) return OpenError(errno, target, to, false);
   fcntl(out.get(), F_SETFL, O_WRONLY);
   // The copy is this program's work: its own, private, under this one name.
-  s = MakeDescriptorPrivate(out.get(), target, created);
+  s = MakeDescriptorPrivate(out.get(), target, to, created);
   if (!s.ok()) return s;
-  if (!TryLockExclusive(out.get())) return SharingViolation(target);
-  if (ftruncate(out.get(), 0) != 0) return ErrnoError(errno, target);
+  if (!TryLockExclusive(out.get())) return SharingViolation(target, to);
+  if (ftruncate(out.get(), 0) != 0) return ErrnoError(errno, "truncate", target, to);
   return CopyDescriptor(in.get(), out.get(), source, target);
 }
 
@@ -95,14 +96,14 @@ Status DeleteNativeFile(const std::string& native, const std::string& path) {
   struct stat st {};
   // A symbolic link is removed itself, whatever it points to.
   if (lstat(native.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) return ErrnoError(EISDIR, path);
+    if (S_ISDIR(st.st_mode)) return ErrnoError(EISDIR, "unlink", path, native);
     // Like Windows, a file that another program holds open is not deleted.
     UniqueFd probe(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (probe.get() >= 0 && S_ISREG(st.st_mode) && !TryLockExclusive(probe.get())) {
-      return SharingViolation(path);
+      return SharingViolation(path, native);
     }
   }
-  if (unlink(native.c_str()) != 0) return ErrnoError(errno, path);
+  if (unlink(native.c_str()) != 0) return ErrnoError(errno, "unlink", path, native);
   return Status::OK();
 }
 

@@ -83,10 +83,10 @@ Status OpenLockFile(const std::string& path, UniqueFd* fd) {
     if (errno == ELOOP) {
       return Status::Untrusted(ELOOP, "The lock file is a symbolic link: " + path);
     }
-    return ErrnoError(errno, path);
+    return ErrnoError(errno, "open", path);
   }
   struct stat st {};
-  if (fstat(fd->get(), &st) != 0) return ErrnoError(errno, path);
+  if (fstat(fd->get(), &st) != 0) return ErrnoError(errno, "fstat", path);
   if (!S_ISREG(st.st_mode)) {
     return Status::Untrusted(EINVAL, std::string("The lock file is ") + KindOf(st.st_mode) +
                                          ": " + path);
@@ -124,7 +124,7 @@ Status AcquirePosixInstanceLock(const std::string& home_directory,
   if (!opened.ok()) return opened;
   if (!TryLockExclusive(fd.get())) {
     int error = errno;
-    return error == EWOULDBLOCK ? SharingViolation(path) : ErrnoError(error, path);
+    return error == EWOULDBLOCK ? SharingViolation(path) : ErrnoError(error, "flock", path);
   }
   int lock_fd = fd.get();
   fd.release();

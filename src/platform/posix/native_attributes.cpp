@@ -83,7 +83,7 @@ Status AttributesAt(int directory_fd, const std::string& path, const std::string
   *attributes = FileAttributes();
   EntryStat entry;
   if (int error = StatEntry(directory_fd, path, &entry); error != 0) {
-    return ErrnoError(error, display);
+    return ErrnoError(error, "stat", display, path);
   }
   FillAttributes(entry, BaseNameOf(path), attributes);
   return Status::OK();

@@ -50,7 +50,7 @@ std::string BaseNameOf(const std::string& native) {
 Status ParseBoardPath(const std::string& path, BoardPath* parsed) {
   *parsed = BoardPath();
   size_t rest = 0;
-  if (path.empty()) return PathNamesNothing(path);
+  if (path.empty()) return PathNamesNothing("find", path);
   // A gap in the configuration, not a missing file: whatever the board keeps there must not
   // count as gone.
   if (path[0] == '\\') {
@@ -84,8 +84,9 @@ Status ParseBoardPath(const std::string& path, BoardPath* parsed) {
 }
 
 Status PathResolver::Resolve(const std::string& path, bool allow_missing_last,
-                             const EntryCheck& check_last, BoardPath* parsed,
-                             std::vector<std::string>* stored, std::string* native) {
+                             const EntryCheck& check_last, std::string_view operation,
+                             BoardPath* parsed, std::vector<std::string>* stored,
+                             std::string* native) {
   Status s = ParseBoardPath(path, parsed);
   if (!s.ok()) return s;
   const std::vector<std::string>& components = parsed->components;
@@ -117,27 +118,28 @@ Status PathResolver::Resolve(const std::string& path, bool allow_missing_last,
     bool last = i + 1 == components.size();
     std::string candidate = JoinPosix(current, component);
     std::string name = component;
-    int error = last && check_last ? check_last(candidate) : EntryError(candidate);
+    bool checked = last && check_last;
+    int error = checked ? check_last(candidate) : EntryError(candidate);
     if (error != 0) {
       // A name that cannot be seen for another reason than its absence is no name to look
       // for in other spellings: the error is what the caller must hear.
-      if (!IsMissing(error)) return ErrnoError(error, path);
+      if (!IsMissing(error)) return ErrnoError(error, checked ? operation : "stat", path, candidate);
       int read_error = 0;
       std::optional<DirectoryIndex::Entry> found =
           index_.Lookup(current.empty() ? "." : current, component, &read_error);
       if (!found && read_error != 0 && !IsMissing(read_error)) {
         // The directory can be passed through but not read (mode 711, say): whether the
         // name exists in another case cannot be told, so it is not reported missing.
-        return ErrnoError(read_error, path);
+        return ErrnoError(read_error, "read directory", path, current.empty() ? "." : current);
       }
       if (found) {
         name = found->name;
       } else if (remembered && !DirectoryExists(current)) {
         // The remembered directory is gone (renamed, removed): look the whole path up again.
         Forget(key);
-        return Resolve(path, allow_missing_last, check_last, parsed, stored, native);
+        return Resolve(path, allow_missing_last, check_last, operation, parsed, stored, native);
       } else if (!(allow_missing_last && last)) {
-        return ErrnoError(ENOENT, path);
+        return ErrnoError(ENOENT, checked ? operation : "find", path, candidate);
       }
     }
     if (last && !remembered && !key.empty()) Remember(key, current, *stored);
@@ -161,25 +163,25 @@ void PathResolver::Forget(const std::string& key) {
 }
 
 Status PathResolver::ResolveExisting(const std::string& path, std::string* native,
-                                     const EntryCheck& check_last) {
+                                     const EntryCheck& check_last, std::string_view operation) {
   BoardPath parsed;
   std::vector<std::string> stored;
-  return Resolve(path, false, check_last, &parsed, &stored, native);
+  return Resolve(path, false, check_last, operation, &parsed, &stored, native);
 }
 
 Status PathResolver::ResolveForCreate(const std::string& path, std::string* native,
-                                      const EntryCheck& check_last) {
+                                      const EntryCheck& check_last, std::string_view operation) {
   BoardPath parsed;
   std::vector<std::string> stored;
-  Status s = Resolve(path, true, check_last, &parsed, &stored, native);
-  if (s.ok() && parsed.components.empty()) return ErrnoError(EISDIR, path);
+  Status s = Resolve(path, true, check_last, operation, &parsed, &stored, native);
+  if (s.ok() && parsed.components.empty()) return ErrnoError(EISDIR, operation, path, *native);
   return s;
 }
 
 Status PathResolver::StoredComponents(const std::string& path, BoardPath* parsed,
                                       std::vector<std::string>* stored) {
   std::string native;
-  return Resolve(path, false, nullptr, parsed, stored, &native);
+  return Resolve(path, false, nullptr, "find", parsed, stored, &native);
 }
 
 }  // namespace marlwick::posix

@@ -3,6 +3,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,13 +33,16 @@ class PathResolver {
 
   // Every component must exist; the result is the POSIX path of the stored file. With
   // `check_last`, the last component's entry is asked through it, so that a caller that
-  // stats the entry anyway does not make the resolver stat it first.
+  // stats the entry anyway does not make the resolver stat it first; a failure there is
+  // named as `operation` (the call `check_last` makes).
   Status ResolveExisting(const std::string& path, std::string* native,
-                         const EntryCheck& check_last = nullptr);
+                         const EntryCheck& check_last = nullptr,
+                         std::string_view operation = "stat");
   // Every component but the last must exist; a missing last component is kept as written,
   // so that the file can be created under the board's name.
   Status ResolveForCreate(const std::string& path, std::string* native,
-                          const EntryCheck& check_last = nullptr);
+                          const EntryCheck& check_last = nullptr,
+                          std::string_view operation = "stat");
   // The stored names of the components, with the parsed root.
   Status StoredComponents(const std::string& path, BoardPath* parsed,
                           std::vector<std::string>* stored);
@@ -52,7 +56,8 @@ class PathResolver {
   };
 
   Status Resolve(const std::string& path, bool allow_missing_last, const EntryCheck& check_last,
-                 BoardPath* parsed, std::vector<std::string>* stored, std::string* native);
+                 std::string_view operation, BoardPath* parsed, std::vector<std::string>* stored,
+                 std::string* native);
   void Remember(const std::string& key, const std::string& native,
                 const std::vector<std::string>& stored);
   void Forget(const std::string& key);

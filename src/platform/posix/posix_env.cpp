@@ -62,7 +62,7 @@ class PosixEnv : public Env {
     if (!s.ok()) return s;
     if (native != stated) {
       if (int error = posix::StatEntry(AT_FDCWD, native, &entry); error != 0) {
-        return ErrnoError(error, path);
+        return ErrnoError(error, "stat", path, native);
       }
     }
     posix::FillAttributes(entry, posix::BaseNameOf(native), attributes);
@@ -75,7 +75,7 @@ class PosixEnv : public Env {
     posix::BoardPath parsed;
     Status s = posix::ParseBoardPath(pattern, &parsed);
     if (!s.ok()) return s;
-    if (parsed.components.empty()) return ErrnoError(ENOENT, pattern);
+    if (parsed.components.empty()) return ErrnoError(ENOENT, "search", pattern);
     std::string mask = parsed.components.back();
     size_t cut = pattern.find_last_of("\\/");
     std::string directory = parsed.root.empty() ? "." : parsed.root;
@@ -88,12 +88,12 @@ class PosixEnv : public Env {
     std::shared_ptr<const std::vector<posix::DirectoryIndex::Entry>> listed =
         CandidateEntries(directory, mask, &read_error);
     // Only an absent directory is "not found"; one that cannot be read says why.
-    if (!listed) return ErrnoError(read_error, pattern);
+    if (!listed) return ErrnoError(read_error, "read directory", pattern, directory);
     bool match_each = HasWildcards(mask) && !MatchesEveryName(mask);
     // Entries are asked relative to their directory, so the kernel does not walk the whole
     // path again for each.
     posix::UniqueFd directory_fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory_fd.get() < 0) return ErrnoError(errno, pattern);
+    if (directory_fd.get() < 0) return ErrnoError(errno, "open directory", pattern, directory);
     if (!match_each) entries->reserve(listed->size());
     for (const auto& entry : *listed) {
       if (match_each && !WildcardMatch(mask, entry.name) &&
@@ -158,7 +158,7 @@ class PosixEnv : public Env {
       std::string stored = component;
       if (component != "." && component != "..") {
         std::optional<posix::DirectoryIndex::Entry> found = index_.Lookup(directory, component);
-        if (!found) return ErrnoError(ENOENT, path);
+        if (!found) return ErrnoError(ENOENT, "find", path, JoinPosix(directory, component));
         stored = found->name;
         out += found->short_name;
       } else {
@@ -208,7 +208,7 @@ class PosixEnv : public Env {
     std::string native;
     Status s = resolver_.ResolveForCreate(path, &native);
     if (!s.ok()) return s;
-    if (mkdir(native.c_str(), 0777) != 0) return ErrnoError(errno, path);
+    if (mkdir(native.c_str(), 0777) != 0) return ErrnoError(errno, "mkdir", path, native);
     return Status::OK();
   }
 
@@ -276,7 +276,7 @@ class PosixEnv : public Env {
     if (!s.ok()) return s;
     std::string name_template = JoinPosix(native, prefix + "XXXXXX");
     posix::UniqueFd fd(mkostemp(name_template.data(), O_CLOEXEC));
-    if (fd.get() < 0) return ErrnoError(errno, directory);
+    if (fd.get() < 0) return ErrnoError(errno, "create", directory, native);
     *path = JoinAsWritten(directory, posix::BaseNameOf(name_template));
     return Status::OK();
   }
@@ -338,14 +338,15 @@ class PosixEnv : public Env {
     };
     std::string native;
     Status s = disposition == Disposition::kOpenExisting
-                   ? resolver_.ResolveExisting(path, &native, open_existing)
-                   : resolver_.ResolveForCreate(path, &native, open_existing);
-    if (!s.ok()) return s.code() == ELOOP ? posix::OpenError(ELOOP, path, follow_links) : s;
+                   ? resolver_.ResolveExisting(path, &native, open_existing, "open")
+                   : resolver_.ResolveForCreate(path, &native, open_existing, "open");
+    if (s.code() == ELOOP) return posix::OpenError(ELOOP, path, s.native_path(), follow_links);
+    if (!s.ok()) return s;
     if (opened.get() < 0 || native != opened_at) {
       return posix::OpenPosixFile(native, path, access, share, disposition, follow_links, file);
     }
-    return posix::AdoptPosixFile(opened.release(), path, access, share, disposition, follow_links,
-                                 false, file);
+    return posix::AdoptPosixFile(opened.release(), path, opened_at, access, share, disposition,
+                                 follow_links, false, file);
   }
 
   posix::DirectoryIndex index_;

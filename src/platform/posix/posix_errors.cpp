@@ -4,22 +4,33 @@
 #include <cstring>
 
 namespace marlwick::posix {
+namespace {
+
+std::string CodeName(int error_number) {
+  const char* name = strerrorname_np(error_number);
+  return name != nullptr ? name : "errno " + std::to_string(error_number);
+}
+
+}  // namespace
 
 bool IsMissing(int error_number) { return error_number == ENOENT || error_number == ENOTDIR; }
 
-Status ErrnoError(int error_number, const std::string& path) {
-  std::string text = std::strerror(error_number);
-  if (!path.empty()) text += ": " + path;
-  return IsMissing(error_number) ? Status::NotFound(error_number, text)
-                                 : Status::Error(error_number, text);
+Status ErrnoError(int error_number, std::string_view operation, const std::string& path,
+                  const std::string& native) {
+  Status::Kind kind = IsMissing(error_number) ? Status::Kind::kNotFound : Status::Kind::kError;
+  return Status::System(kind, error_number, std::string(operation), path, native,
+                        CodeName(error_number), std::strerror(error_number));
 }
 
-Status SharingViolation(const std::string& path) {
-  return Status::SharingViolation(EWOULDBLOCK, "File is in use by another program: " + path);
+Status SharingViolation(const std::string& path, const std::string& native) {
+  return Status::System(Status::Kind::kSharingViolation, EWOULDBLOCK, "flock", path, native,
+                        CodeName(EWOULDBLOCK), "File is in use by another program");
 }
 
-Status PathNamesNothing(const std::string& path) {
-  return Status::NotFound(ENOENT, "Path not found on this system: " + path);
+Status PathNamesNothing(std::string_view operation, const std::string& path) {
+  std::string shown = path.empty() ? "\"\"" : path;
+  return Status::System(Status::Kind::kNotFound, ENOENT, std::string(operation), shown, "", "",
+                        "Path not found on this system");
 }
 
 }  // namespace marlwick::posix

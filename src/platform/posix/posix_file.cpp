@@ -17,8 +17,12 @@ namespace {
 
 class PosixFile : public File {
  public:
-  PosixFile(int fd, std::string path, bool append_mode, bool created)
-      : fd_(fd), path_(std::move(path)), append_mode_(append_mode), created_(created) {}
+  PosixFile(int fd, std::string path, std::string native, bool append_mode, bool created)
+      : fd_(fd),
+        path_(std::move(path)),
+        native_(std::move(native)),
+        append_mode_(append_mode),
+        created_(created) {}
   ~PosixFile() override { Close(); }
 
   Status ReadAt(uint64_t offset, size_t n, std::string* out) override {
@@ -29,7 +33,7 @@ class PosixFile : public File {
       if (got < 0) {
         if (errno == EINTR) continue;
         out->resize(done);
-        return ErrnoError(errno, path_);
+        return Failed(errno, "read");
       }
       if (got == 0) break;
       done += static_cast<size_t>(got);
@@ -45,7 +49,7 @@ class PosixFile : public File {
           pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
       if (put < 0) {
         if (errno == EINTR) continue;
-        return ErrnoError(errno, path_);
+        return Failed(errno, "write");
       }
       done += static_cast<size_t>(put);
     }
@@ -63,7 +67,7 @@ class PosixFile : public File {
       ssize_t put = write(fd_, data.data() + done, data.size() - done);
       if (put < 0) {
         if (errno == EINTR) continue;
-        return ErrnoError(errno, path_);
+        return Failed(errno, "write");
       }
       done += static_cast<size_t>(put);
     }
@@ -72,45 +76,50 @@ class PosixFile : public File {
 
   Status Size(uint64_t* size) override {
     struct stat st {};
-    if (fstat(fd_, &st) != 0) return ErrnoError(errno, path_);
+    if (fstat(fd_, &st) != 0) return Failed(errno, "fstat");
     *size = static_cast<uint64_t>(st.st_size);
     return Status::OK();
   }
 
   Status Truncate(uint64_t size) override {
-    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return ErrnoError(errno, path_);
+    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return Failed(errno, "truncate");
     return Status::OK();
   }
 
   Status Sync() override {
-    if (fsync(fd_) != 0) return ErrnoError(errno, path_);
+    if (fsync(fd_) != 0) return Failed(errno, "fsync");
     return Status::OK();
   }
 
-  Status CheckPrivate() override { return CheckPrivateDescriptor(fd_, path_); }
+  Status CheckPrivate() override { return CheckPrivateDescriptor(fd_, path_, native_); }
 
-  Status MakePrivate() override { return MakeDescriptorPrivate(fd_, path_, created_); }
+  Status MakePrivate() override { return MakeDescriptorPrivate(fd_, path_, native_, created_); }
 
   Status Close() override {
     if (fd_ < 0) return Status::OK();
     int rc = close(fd_);  // releases the flock with the last descriptor
     fd_ = -1;
-    if (rc != 0 && errno != EINTR) return ErrnoError(errno, path_);
+    if (rc != 0 && errno != EINTR) return Failed(errno, "close");
     return Status::OK();
   }
 
  private:
+  Status Failed(int error_number, std::string_view operation) const {
+    return ErrnoError(error_number, operation, path_, native_);
+  }
+
   int fd_;
   std::string path_;
+  std::string native_;
   bool append_mode_;
   bool created_;  // by this open
 };
 
 }  // namespace
 
-Status CheckPrivateDescriptor(int fd, const std::string& display_path) {
+Status CheckPrivateDescriptor(int fd, const std::string& display_path, const std::string& native) {
   struct stat st {};
-  if (fstat(fd, &st) != 0) return ErrnoError(errno, display_path);
+  if (fstat(fd, &st) != 0) return ErrnoError(errno, "fstat", display_path, native);
   std::string why;
   if (!S_ISREG(st.st_mode)) {
     why = "Not a regular file";
@@ -126,23 +135,25 @@ Status CheckPrivateDescriptor(int fd, const std::string& display_path) {
   } else {
     return Status::OK();
   }
-  return Status::Untrusted(EPERM, why + ": " + display_path);
+  return Status::System(Status::Kind::kUntrusted, EPERM, "check", display_path, native, "",
+                        why);
 }
 
-Status MakeDescriptorPrivate(int fd, const std::string& display_path, bool created) {
+Status MakeDescriptorPrivate(int fd, const std::string& display_path, const std::string& native,
+                             bool created) {
   struct stat st {};
-  if (fstat(fd, &st) != 0) return ErrnoError(errno, display_path);
+  if (fstat(fd, &st) != 0) return ErrnoError(errno, "fstat", display_path, native);
   // Another name of the file, or another user's file, is left as it is: the check says why.
   // Only a file this open created and gave to its directory's owner (a root run does) is
   // taken back.
   bool ours = st.st_uid == geteuid() || (created && geteuid() == 0);
   if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || !ours) {
-    return CheckPrivateDescriptor(fd, display_path);
+    return CheckPrivateDescriptor(fd, display_path, native);
   }
   if (st.st_uid != geteuid() && fchown(fd, geteuid(), static_cast<gid_t>(-1)) != 0) {
-    return ErrnoError(errno, display_path);
+    return ErrnoError(errno, "chown", display_path, native);
   }
-  if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) return ErrnoError(errno, display_path);
+  if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) return ErrnoError(errno, "chmod", display_path, native);
   return Status::OK();
 }
 
@@ -192,30 +203,33 @@ int OpenNativeDescriptor(const std::string& native, Access access, Disposition d
   return fd;
 }
 
-Status OpenError(int error_number, const std::string& display_path, bool follow_links) {
+Status OpenError(int error_number, const std::string& display_path, const std::string& native,
+                 bool follow_links) {
   if (!follow_links && error_number == ELOOP) {
-    return Status::Untrusted(ELOOP, "Is a symbolic link, not followed here: " + display_path);
+    return Status::System(Status::Kind::kUntrusted, ELOOP, "open", display_path, native, "",
+                          "Is a symbolic link, not followed here");
   }
-  return ErrnoError(error_number, display_path);
+  return ErrnoError(error_number, "open", display_path, native);
 }
 
-Status AdoptPosixFile(int fd, const std::string& display_path, Access access, Share share,
-                      Disposition disposition, bool follow_links, bool created,
-                      std::unique_ptr<File>* file) {
+Status AdoptPosixFile(int fd, const std::string& display_path, const std::string& native,
+                      Access access, Share share, Disposition disposition, bool follow_links,
+                      bool created, std::unique_ptr<File>* file) {
   file->reset();
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     close(fd);
-    return ErrnoError(error, display_path);
+    return ErrnoError(error, "open", display_path, native);
   }
   // A file written under a work name has that name only: a hard link planted there would
   // carry the writes to a file elsewhere.
   bool writes = access != Access::kRead || disposition == Disposition::kCreateAlways;
   if (!follow_links && writes && st.st_nlink > 1) {
     close(fd);
-    return Status::Untrusted(EMLINK, "Has " + std::to_string(st.st_nlink) +
-                                         " names (hard links), not written here: " + display_path);
+    return Status::System(Status::Kind::kUntrusted, EMLINK, "open", display_path, native, "",
+                          "Has " + std::to_string(st.st_nlink) +
+                              " names (hard links), not written here");
   }
   // The status flags as asked, less O_NONBLOCK (F_SETFL ignores the access mode).
   fcntl(fd, F_SETFL, OpenFlags(access, follow_links) & ~O_NONBLOCK);
@@ -226,15 +240,16 @@ Status AdoptPosixFile(int fd, const std::string& display_path, Access access, Sh
     if (errno == EINTR) continue;
     int error = errno;
     close(fd);
-    if (error == EWOULDBLOCK) return SharingViolation(display_path);
-    return ErrnoError(error, display_path);
+    if (error == EWOULDBLOCK) return SharingViolation(display_path, native);
+    return ErrnoError(error, "flock", display_path, native);
   }
   if (disposition == Disposition::kCreateAlways && ftruncate(fd, 0) != 0) {
     int error = errno;
     close(fd);
-    return ErrnoError(error, display_path);
+    return ErrnoError(error, "truncate", display_path, native);
   }
-  *file = std::make_unique<PosixFile>(fd, display_path, access == Access::kAppend, created);
+  *file = std::make_unique<PosixFile>(fd, display_path, native, access == Access::kAppend,
+                                      created);
   return Status::OK();
 }
 
@@ -244,8 +259,9 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
   file->reset();
   bool created = false;
   int fd = OpenNativeDescriptor(native, access, disposition, follow_links, &created);
-  if (fd < 0) return OpenError(errno, display_path, follow_links);
-  return AdoptPosixFile(fd, display_path, access, share, disposition, follow_links, created, file);
+  if (fd < 0) return OpenError(errno, display_path, native, follow_links);
+  return AdoptPosixFile(fd, display_path, native, access, share, disposition, follow_links, created,
+                        file);
 }
 
 int OpenOrCreate(const std::string& native, int flags, bool* created) {

@@ -23,21 +23,23 @@ Status OpenPosixFile(const std::string& native, const std::string& display_path,
 // `created` tells whether the open made the file.
 int OpenNativeDescriptor(const std::string& native, Access access, Disposition disposition,
                          bool follow_links, bool* created = nullptr);
-Status AdoptPosixFile(int fd, const std::string& display_path, Access access, Share share,
-                      Disposition disposition, bool follow_links, bool created,
-                      std::unique_ptr<File>* file);
+Status AdoptPosixFile(int fd, const std::string& display_path, const std::string& native,
+                      Access access, Share share, Disposition disposition, bool follow_links,
+                      bool created, std::unique_ptr<File>* file);
 
 // The error of a failed open of `display_path`: a symbolic link refused in place of the file
 // says so.
-Status OpenError(int error_number, const std::string& display_path, bool follow_links);
+Status OpenError(int error_number, const std::string& display_path, const std::string& native,
+                 bool follow_links);
 
 // File::CheckPrivate for a descriptor: a regular file of the effective user, not writable by
 // group or others, with one link; Status::untrusted() saying why not.
-Status CheckPrivateDescriptor(int fd, const std::string& display_path);
+Status CheckPrivateDescriptor(int fd, const std::string& display_path, const std::string& native);
 
 // File::MakePrivate for a descriptor: owned by the effective user, mode 0600. Another user's
 // file is refused, unless a root run `created` it just now (and gave it away).
-Status MakeDescriptorPrivate(int fd, const std::string& display_path, bool created);
+Status MakeDescriptorPrivate(int fd, const std::string& display_path, const std::string& native,
+                             bool created);
 
 // Takes an exclusive flock on an open descriptor without waiting.
 bool TryLockExclusive(int fd);

@@ -9,12 +9,12 @@
 
 namespace marlwick::posix {
 Status OpenPosixWebAddress(const std::string& address) {
-  if (!OnSearchPath("xdg-open")) return ErrnoError(ENOENT, "xdg-open");
+  if (!OnSearchPath("xdg-open")) return ErrnoError(ENOENT, "find", "xdg-open");
   // The shell puts the opener in the background and ends at once, so nothing is left to
   // wait for; the address is an argument, never part of the command text.
   pid_t pid = 0;
   int error = SpawnDetachedShell({"sh", "-c", "xdg-open \"$1\" &", "sh", address}, -1, &pid);
-  if (error != 0) return ErrnoError(error, "/bin/sh");
+  if (error != 0) return ErrnoError(error, "start", "/bin/sh");
   int status = 0;
   // A stop signal interrupts the wait (no SA_RESTART); the shell is collected all the same.
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

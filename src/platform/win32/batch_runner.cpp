@@ -42,14 +42,14 @@ Status StartWin32Batch(const std::string& batch_file, std::unique_ptr<RunningBat
   batch->reset();
   char full[MAX_PATH + 1];
   DWORD n = GetFullPathNameA(batch_file.c_str(), sizeof full, full, nullptr);
-  if (n == 0 || n >= sizeof full) return LastError(batch_file);
-  if (GetFileAttributesA(full) == INVALID_FILE_ATTRIBUTES) return LastError(batch_file);
+  if (n == 0 || n >= sizeof full) return LastError("find", batch_file);
+  if (GetFileAttributesA(full) == INVALID_FILE_ATTRIBUTES) return LastError("find", batch_file);
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   UniqueHandle nul(CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
                                nullptr));
-  if (!nul.valid()) return LastError("NUL");
+  if (!nul.valid()) return LastError("open", "NUL");
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
@@ -63,7 +63,7 @@ Status StartWin32Batch(const std::string& batch_file, std::unique_ptr<RunningBat
   if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE,
                       CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | CREATE_SUSPENDED, nullptr,
                       nullptr, &startup, &process)) {
-    return LastError(batch_file);
+    return LastError("start", batch_file);
   }
   UniqueHandle process_handle(process.hProcess);
   UniqueHandle thread(process.hThread);

@@ -95,13 +95,13 @@ Status ListDirectory(const std::string& directory, std::vector<DirEntry>* entrie
     DWORD error = GetLastError();
     // A root without a single entry answers "no file"; a missing directory "no path".
     if (error == ERROR_FILE_NOT_FOUND) return Status::OK();
-    return WindowsError(error, directory);
+    return WindowsError(error, "search", directory);
   }
   do {
     if (!IsDotEntry(data.cFileName)) entries->push_back(EntryFromFindData(data));
   } while (FindNextFileA(find.get(), &data));
   DWORD error = GetLastError();
-  if (error != ERROR_NO_MORE_FILES) return WindowsError(error, directory);
+  if (error != ERROR_NO_MORE_FILES) return WindowsError(error, "search", directory);
   std::sort(entries->begin(), entries->end(),
             [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   AssignMissingShortNames(*entries);
@@ -112,7 +112,7 @@ Status FindMatching(const std::string& pattern, std::vector<DirEntry>* entries) 
   entries->clear();
   std::string directory = DirectoryPart(pattern);
   std::string mask = NamePart(pattern);
-  if (mask.empty()) return WindowsError(ERROR_INVALID_NAME, pattern);
+  if (mask.empty()) return WindowsError(ERROR_INVALID_NAME, "search", pattern);
   if (!HasWildcards(mask)) {
     // The file system finds a name or its own short name without reading the directory; the
     // directory is read only when the name may be a generated alias or lacks a short name.
@@ -126,7 +126,7 @@ Status FindMatching(const std::string& pattern, std::vector<DirEntry>* entries) 
         return Status::OK();
       }
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-      return LastError(pattern);
+      return LastError("search", pattern);
     }
     std::vector<DirEntry> all;
     Status s = ListDirectory(directory, &all);

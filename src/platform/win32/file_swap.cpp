@@ -49,15 +49,15 @@ struct Slot {
 };
 
 Status Stage(const FileReplacement& r, Slot& slot) {
-  if (SameFile(r.source, r.target)) return WindowsError(ERROR_INVALID_PARAMETER, r.target);
+  if (SameFile(r.source, r.target)) return WindowsError(ERROR_INVALID_PARAMETER, "copy onto itself", r.target);
   std::string staged = HiddenBeside(r.target, kStagedSuffix);
-  if (!Remove(staged)) return LastError(r.target);
+  if (!Remove(staged)) return LastError("delete", r.target);
   // The source is read under the board's sharing rules: a writer that denies reading refuses.
-  if (!CopyFileA(r.source.c_str(), staged.c_str(), TRUE)) return LastError(r.source);
+  if (!CopyFileA(r.source.c_str(), staged.c_str(), TRUE)) return LastError("copy", r.source);
   slot.staged = staged;
   UniqueHandle copy(CreateFileA(staged.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!copy.valid() || !FlushFileBuffers(copy.get())) return LastError(r.target);
+  if (!copy.valid() || !FlushFileBuffers(copy.get())) return LastError("flush", r.target);
   SetFileAttributesA(staged.c_str(), FILE_ATTRIBUTE_HIDDEN);
   return Status::OK();
 }
@@ -70,7 +70,7 @@ Status ProbeLive(const FileReplacement& r, Slot& slot) {
   if (!live.valid()) {
     DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return Status::OK();
-    return WindowsError(error, r.target);
+    return WindowsError(error, "open", r.target);
   }
   slot.live_attributes = GetFileAttributesA(r.target.c_str());
   BY_HANDLE_FILE_INFORMATION info{};
@@ -136,7 +136,7 @@ Status ReplaceWin32Files(const std::vector<FileReplacement>& replacements) {
     const FileReplacement& r = replacements[i];
     if (!MoveFileExA(slots[i].staged.c_str(), r.target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      Status failed = LastError(r.target);
+      Status failed = LastError("rename", r.target);
       Restore(replacements, slots, i);
       return failed;
     }
@@ -144,7 +144,7 @@ Status ReplaceWin32Files(const std::vector<FileReplacement>& replacements) {
   }
   slots.clear();  // drops the second names of the old targets
   for (const FileReplacement& r : replacements) {
-    if (!Remove(r.source)) return LastError(r.source);
+    if (!Remove(r.source)) return LastError("delete", r.source);
   }
   return Status::OK();
 }

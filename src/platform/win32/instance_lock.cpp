@@ -34,9 +34,9 @@ Status AcquireWin32InstanceLock(const std::string& home_directory, const std::st
   // place could point anywhere.
   UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!file.valid()) return LastError(path);
+  if (!file.valid()) return LastError("open", path);
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(file.get(), &info)) return LastError(path);
+  if (!GetFileInformationByHandle(file.get(), &info)) return LastError("query", path);
   if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     return Status::Untrusted(ERROR_CANT_ACCESS_FILE,
                              "The lock file is a link or a directory: " + path);

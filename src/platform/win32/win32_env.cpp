@@ -93,7 +93,7 @@ class Win32Env : public Env {
     std::string existing = Existing(path);
     WIN32_FILE_ATTRIBUTE_DATA info{};
     if (!GetFileAttributesExA(existing.c_str(), GetFileExInfoStandard, &info)) {
-      return LastError(path);
+      return LastError("query", path);
     }
     data.dwFileAttributes = info.dwFileAttributes;
     data.ftLastWriteTime = info.ftLastWriteTime;
@@ -123,7 +123,7 @@ class Win32Env : public Env {
       return entry.has_value();
     };
     if (!RewriteComponents(path, stored, long_path)) {
-      return WindowsError(ERROR_FILE_NOT_FOUND, path);
+      return WindowsError(ERROR_FILE_NOT_FOUND, "find", path);
     }
     return Status::OK();
   }
@@ -133,14 +133,14 @@ class Win32Env : public Env {
     char buffer[MAX_PATH + 1];
     std::string existing = Existing(path);
     DWORD n = GetShortPathNameA(existing.c_str(), buffer, sizeof buffer);
-    if (n == 0) return LastError(path);
+    if (n == 0) return LastError("find", path);
     std::string from_system;
     if (n < sizeof buffer) {
       from_system.assign(buffer, n);
     } else {
       from_system.resize(n);
       n = GetShortPathNameA(existing.c_str(), from_system.data(), n);
-      if (n == 0 || n >= from_system.size()) return LastError(path);
+      if (n == 0 || n >= from_system.size()) return LastError("find", path);
       from_system.resize(n);
     }
     // A volume without 8.3 names gives the long names back; those get the generated aliases,
@@ -156,7 +156,7 @@ class Win32Env : public Env {
       return entry.has_value();
     };
     if (!RewriteComponents(from_system, short_name, short_path)) {
-      return WindowsError(ERROR_FILE_NOT_FOUND, path);
+      return WindowsError(ERROR_FILE_NOT_FOUND, "find", path);
     }
     return Status::OK();
   }
@@ -171,7 +171,7 @@ class Win32Env : public Env {
   }
 
   Status DeleteFile(const std::string& path) override {
-    if (!DeleteFileA(Existing(path).c_str())) return LastError(path);
+    if (!DeleteFileA(Existing(path).c_str())) return LastError("delete", path);
     return Status::OK();
   }
 
@@ -189,7 +189,7 @@ class Win32Env : public Env {
   }
 
   Status CreateDirectory(const std::string& path) override {
-    if (!CreateDirectoryA(path.c_str(), nullptr)) return LastError(path);
+    if (!CreateDirectoryA(path.c_str(), nullptr)) return LastError("create directory", path);
     return Status::OK();
   }
 
@@ -233,7 +233,7 @@ class Win32Env : public Env {
     HINSTANCE result =
         ShellExecuteA(GetActiveWindow(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     auto code = reinterpret_cast<uintptr_t>(result);
-    if (code <= 32) return WindowsError(code == 0 ? ERROR_OUTOFMEMORY : GetLastError(), address);
+    if (code <= 32) return WindowsError(code == 0 ? ERROR_OUTOFMEMORY : GetLastError(), "open", address);
     return Status::OK();
   }
 
@@ -282,7 +282,7 @@ class Win32Env : public Env {
     path->clear();
     char buffer[MAX_PATH + 1];
     if (GetTempFileNameA(directory.c_str(), prefix.c_str(), 0, buffer) == 0) {
-      return LastError(directory);
+      return LastError("create", directory);
     }
     *path = JoinAsWritten(directory, win32::NamePart(buffer));
     return Status::OK();
@@ -332,7 +332,7 @@ class Win32Env : public Env {
       s = out->WriteAt(at, block);
     }
     // Rebuilt from the system's code, so that a file in use still reads as one.
-    if (!s.ok()) return win32::WindowsError(static_cast<DWORD>(s.code()), source + " to " + target);
+    if (!s.ok()) return win32::WindowsError(static_cast<DWORD>(s.code()), "copy", source + " to " + target);
     return out->Close();
   }
 

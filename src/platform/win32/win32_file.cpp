@@ -32,7 +32,7 @@ class Win32File : public File {
         DWORD error = GetLastError();
         if (error == ERROR_HANDLE_EOF) break;
         out->resize(done);
-        return WindowsError(error, path_);
+        return WindowsError(error, "read", path_);
       }
       if (got == 0) break;
       done += got;
@@ -47,7 +47,7 @@ class Win32File : public File {
       DWORD put = 0;
       DWORD want = static_cast<DWORD>(std::min(data.size() - done, kMaxTransfer));
       if (!WriteFile(handle_.get(), data.data() + done, want, &put, &position)) {
-        return LastError(path_);
+        return LastError("write", path_);
       }
       done += put;
     }
@@ -66,7 +66,7 @@ class Win32File : public File {
       DWORD put = 0;
       DWORD want = static_cast<DWORD>(std::min(data.size() - done, kMaxTransfer));
       if (!WriteFile(handle_.get(), data.data() + done, want, &put, nullptr)) {
-        return LastError(path_);
+        return LastError("write", path_);
       }
       done += put;
     }
@@ -75,7 +75,7 @@ class Win32File : public File {
 
   Status Size(uint64_t* size) override {
     LARGE_INTEGER value{};
-    if (!GetFileSizeEx(handle_.get(), &value)) return LastError(path_);
+    if (!GetFileSizeEx(handle_.get(), &value)) return LastError("query", path_);
     *size = static_cast<uint64_t>(value.QuadPart);
     return Status::OK();
   }
@@ -84,13 +84,13 @@ class Win32File : public File {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
     if (!SetFileInformationByHandle(handle_.get(), FileEndOfFileInfo, &end, sizeof end)) {
-      return LastError(path_);
+      return LastError("truncate", path_);
     }
     return Status::OK();
   }
 
   Status Sync() override {
-    if (!FlushFileBuffers(handle_.get())) return LastError(path_);
+    if (!FlushFileBuffers(handle_.get())) return LastError("flush", path_);
     return Status::OK();
   }
 
@@ -98,7 +98,7 @@ class Win32File : public File {
   // the names are counted.
   Status CheckPrivate() override {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle_.get(), &info)) return LastError(path_);
+    if (!GetFileInformationByHandle(handle_.get(), &info)) return LastError("query", path_);
     if (info.nNumberOfLinks > 1) {
       return Status::Untrusted(ERROR_CANT_ACCESS_FILE,
                                "Has " + std::to_string(info.nNumberOfLinks) +
@@ -111,7 +111,7 @@ class Win32File : public File {
 
   Status Close() override {
     if (!handle_.valid()) return Status::OK();
-    if (!handle_.reset()) return LastError(path_);
+    if (!handle_.reset()) return LastError("close", path_);
     return Status::OK();
   }
 
@@ -160,9 +160,9 @@ Status OpenWin32File(const std::string& path, Access access, Share share, Dispos
   DWORD flags = FILE_ATTRIBUTE_NORMAL | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   UniqueHandle handle(CreateFileA(path.c_str(), AccessFlags(access), ShareFlags(share), nullptr,
                                   creation, flags, nullptr));
-  if (!handle.valid()) return LastError(path);
+  if (!handle.valid()) return LastError("open", path);
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(handle.get(), &info)) return LastError(path);
+  if (!GetFileInformationByHandle(handle.get(), &info)) return LastError("query", path);
   if (!follow_links && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     return Status::Untrusted(ERROR_CANT_ACCESS_FILE, "Is a link, not followed here: " + path);
   }
@@ -176,7 +176,7 @@ Status OpenWin32File(const std::string& path, Access access, Share share, Dispos
   if (disposition == Disposition::kCreateAlways) {
     FILE_END_OF_FILE_INFO end{};
     if (!SetFileInformationByHandle(handle.get(), FileEndOfFileInfo, &end, sizeof end)) {
-      return LastError(path);
+      return LastError("truncate", path);
     }
   }
   *file = std::make_unique<Win32File>(handle.release(), path, access == Access::kAppend);
