@@ -107,9 +107,9 @@ TEST_F(LogsTest, RunLogFailureGoesToTheErrorLog) {
   context_.SysPaths.HomePath = "   ";  // a blank home names nothing: logged, nothing written
   env_.ClearFailures();
   MarlwickLog(context_, "GAME.ZIP", "UPLOADS", "x", true);
-  EXPECT_NE(ErrorLog().find("MarlwickLog - find \"\": Path not found on this system"),
-            std::string::npos)
-      << ErrorLog();
+  size_t line = ErrorLog().find("MarlwickLog - open");
+  EXPECT_NE(line, std::string::npos) << ErrorLog();
+  EXPECT_NE(ErrorLog().find("Path not found", line), std::string::npos) << ErrorLog();
 }
 
 }  // namespace

@@ -292,5 +292,32 @@ TEST_F(EnvContractTest, BatchRunsDetachedAndDeletesItself) {
   EXPECT_FALSE(env_.StartBatch("MISSING.BAT", &batch).ok());
 }
 
+TEST_F(EnvContractTest, FailuresNameTheOperationThePathAndTheCode) {
+  // "<operation> <board path>[ (<native path>)]: <system text> (<code name>)"
+  auto expect_shape = [](const Status& s, const std::string& operation, const std::string& path) {
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.operation(), operation);
+    EXPECT_EQ(s.path(), path);
+    EXPECT_FALSE(s.code_name().empty());
+    EXPECT_EQ(s.message().rfind(operation + " " + path, 0), 0u) << s.message();
+    EXPECT_EQ(s.message().substr(s.message().size() - s.code_name().size() - 2),
+              "(" + s.code_name() + ")")
+        << s.message();
+    EXPECT_NE(s.message().find(": "), std::string::npos) << s.message();
+  };
+  std::unique_ptr<File> file;
+  // A file created in a directory that is not there.
+  std::string missing = At("GONE\\NEW.DAT");
+  Status created = env_.OpenFile(missing, Access::kWrite, Share::kDenyNone,
+                                 Disposition::kCreateAlways, &file);
+  EXPECT_TRUE(created.not_found());
+  expect_shape(created, "open", missing);
+  // A file opened where a directory stands.
+  std::filesystem::create_directories(dir_.Sub("STORE.BIN"));
+  expect_shape(env_.OpenFile(At("STORE.BIN"), Access::kReadWrite, Share::kDenyNone,
+                             Disposition::kOpenExisting, &file),
+               "open", At("STORE.BIN"));
+}
+
 }  // namespace
 }  // namespace marlwick

@@ -17,6 +17,7 @@
 #include "platform/env.h"
 #include "platform/path_rules.h"
 #include "platform/posix/directory_index.h"
+#include "platform/posix/posix_errors.h"
 #include "platform/text_encoding.h"
 #include "support/temp_dir.h"
 
@@ -485,6 +486,23 @@ TEST_F(PosixEnvTest, NewFilesBelongToTheirDirectoryAndAreNeverCreatedThroughALin
   EXPECT_EQ(copied.st_uid, 0u);
   EXPECT_EQ(copied.st_mode & 07777, 0600u);
   EXPECT_EQ(kept.st_uid, 0u);  // a file this run did not create keeps its owner
+}
+
+TEST_F(PosixEnvTest, FailureLinesSayWhatWasAskedWhereAndWhy) {
+  // A live file whose place a directory took: the rename is what fails.
+  WriteBytes(dir_.Sub("WORK.BIN"), "new");
+  chmod(dir_.Sub("WORK.BIN").c_str(), 0600);
+  std::filesystem::create_directories(dir_.Sub("GAMES.BIN"));
+  Status renamed = env_.ReplaceFile(dir_.Sub("WORK.BIN"), dir_.Sub("GAMES.BIN"));
+  EXPECT_EQ(renamed.message(), "rename " + dir_.Sub("GAMES.BIN") + ": Is a directory (EISDIR)");
+  // Where the board path is not the POSIX one, both are named.
+  Status full = posix::ErrnoError(ENOSPC, "write", "C:\\BBS\\FILEDB\\GAMES.BIN",
+                                  "/srv/bbs/FILEDB/GAMES.BIN");
+  EXPECT_EQ(full.message(),
+            "write C:\\BBS\\FILEDB\\GAMES.BIN (/srv/bbs/FILEDB/GAMES.BIN): No space left on device "
+            "(ENOSPC)");
+  EXPECT_EQ(posix::SharingViolation("C:\\BBS\\X.DAT").message(),
+            "flock C:\\BBS\\X.DAT: File is in use by another program (EAGAIN)");
 }
 
 TEST_F(PosixEnvTest, WorkNamesNeverLeadElsewhere) {

@@ -87,6 +87,7 @@ Status PathResolver::Resolve(const std::string& path, bool allow_missing_last,
                              const EntryCheck& check_last, std::string_view operation,
                              BoardPath* parsed, std::vector<std::string>* stored,
                              std::string* native) {
+  if (path.empty()) return PathNamesNothing(operation, path);
   Status s = ParseBoardPath(path, parsed);
   if (!s.ok()) return s;
   const std::vector<std::string>& components = parsed->components;
@@ -123,7 +124,7 @@ Status PathResolver::Resolve(const std::string& path, bool allow_missing_last,
     if (error != 0) {
       // A name that cannot be seen for another reason than its absence is no name to look
       // for in other spellings: the error is what the caller must hear.
-      if (!IsMissing(error)) return ErrnoError(error, checked ? operation : "stat", path, candidate);
+      if (!IsMissing(error)) return ErrnoError(error, operation, path, candidate);
       int read_error = 0;
       std::optional<DirectoryIndex::Entry> found =
           index_.Lookup(current.empty() ? "." : current, component, &read_error);
@@ -139,7 +140,7 @@ Status PathResolver::Resolve(const std::string& path, bool allow_missing_last,
         Forget(key);
         return Resolve(path, allow_missing_last, check_last, operation, parsed, stored, native);
       } else if (!(allow_missing_last && last)) {
-        return ErrnoError(ENOENT, checked ? operation : "find", path, candidate);
+        return ErrnoError(ENOENT, operation, path, candidate);
       }
     }
     if (last && !remembered && !key.empty()) Remember(key, current, *stored);

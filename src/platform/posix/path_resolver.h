@@ -33,8 +33,8 @@ class PathResolver {
 
   // Every component must exist; the result is the POSIX path of the stored file. With
   // `check_last`, the last component's entry is asked through it, so that a caller that
-  // stats the entry anyway does not make the resolver stat it first; a failure there is
-  // named as `operation` (the call `check_last` makes).
+  // stats the entry anyway does not make the resolver stat it first. A failure is named as
+  // `operation`, what the caller was asked to do.
   Status ResolveExisting(const std::string& path, std::string* native,
                          const EntryCheck& check_last = nullptr,
                          std::string_view operation = "stat");

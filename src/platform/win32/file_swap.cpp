@@ -1,5 +1,6 @@
 #include "platform/win32/file_swap.h"
 
+#include <memory>
 #include <set>
 
 #include "platform/win32/file_search.h"
@@ -49,7 +50,16 @@ struct Slot {
 };
 
 Status Stage(const FileReplacement& r, Slot& slot) {
-  if (SameFile(r.source, r.target)) return WindowsError(ERROR_INVALID_PARAMETER, "copy onto itself", r.target);
+  if (SameFile(r.source, r.target)) {
+    return WindowsError(ERROR_INVALID_PARAMETER, "copy onto itself", r.target);
+  }
+  // Only this program's own work takes a live file's place: no link, one name.
+  std::unique_ptr<File> source;
+  Status s = OpenWin32File(r.source, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
+                           false, &source);
+  if (s.ok()) s = source->CheckPrivate();
+  if (!s.ok()) return s;
+  source.reset();
   std::string staged = HiddenBeside(r.target, kStagedSuffix);
   if (!Remove(staged)) return LastError("delete", r.target);
   // The source is read under the board's sharing rules: a writer that denies reading refuses.
