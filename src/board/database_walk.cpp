@@ -6,17 +6,11 @@
 #include "common/board_paths.h"
 #include "common/file_helpers.h"
 #include "common/text.h"
+#include "platform/path_rules.h"
 #include "platform/text_encoding.h"
 
 namespace marlwick {
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool IsRoot(std::string_view path) {
-  if (path.size() == 1) return IsSeparator(path[0]);
-  return path.size() == 3 && path[1] == ':' && IsSeparator(path[2]);
-}
 
 bool IsSelected(const RunContext& context, const DatabaseRecord& database,
                 const std::string& group_code) {
@@ -98,7 +92,7 @@ bool WalkDatabases(RunContext& context, const DatabaseWalkHooks& hooks) {
 
 std::string NormalizeDatabasePath(std::string_view path) {
   std::string normalized = Trim(path);
-  while (!normalized.empty() && IsSeparator(normalized.back()) && !IsRoot(normalized)) {
+  while (!normalized.empty() && IsPathSeparator(normalized.back()) && !IsBoardRoot(normalized)) {
     normalized.pop_back();
     normalized = Trim(normalized);
   }

@@ -11,7 +11,7 @@ namespace {
 
 // The directory part of a path as written, separator included ("" when there is none).
 std::string DirectoryPart(const std::string& path) {
-  size_t cut = path.find_last_of("\\/");
+  size_t cut = LastSeparator(path);
   return cut == std::string::npos ? "" : path.substr(0, cut + 1);
 }
 
@@ -64,21 +64,30 @@ Status CreatePrivateFile(Env& env, const std::string& path, std::unique_ptr<File
 }
 
 bool CreateEmptyFile(Env& env, const std::string& path, bool overwrite) {
+  return CreateEmptyFileStatus(env, path, overwrite).ok();
+}
+
+Status CreateEmptyFileStatus(Env& env, const std::string& path, bool overwrite) {
   std::string p = Trim(path);
-  if (FileExists(env, p) && !overwrite) return true;
+  if (FileExists(env, p) && !overwrite) return Status::OK();
   // Exclusive, so that a file another program has open is never emptied under it.
   std::unique_ptr<File> file;
-  if (!env.OpenFile(p, Access::kWrite, Share::kDenyReadWrite, Disposition::kCreateAlways, &file)
-           .ok()) {
-    return false;
-  }
-  return file->Close().ok();
+  Status s =
+      env.OpenFile(p, Access::kWrite, Share::kDenyReadWrite, Disposition::kCreateAlways, &file);
+  return s.ok() ? file->Close() : s;
+}
+
+Status DeleteIfPresent(Env& env, const std::string& path) {
+  std::string p = Trim(path);
+  if (!FileExists(env, p)) return Status::OK();
+  Status s = env.DeleteFile(p);
+  return s.not_found() ? Status::OK() : s;
 }
 
 bool DeleteFileIfExists(Env& env, const std::string& path) {
   std::string p = Trim(path);
   if (!FileExists(env, p)) return true;
-  if (!HasWildcards(p)) return env.DeleteFile(p).ok();
+  if (!HasWildcards(p)) return DeleteIfPresent(env, p).ok();
   std::vector<DirEntry> entries;
   if (!env.FindFiles(p, SearchFilter{}, &entries).ok()) return false;
   std::string directory = DirectoryPart(p);
@@ -110,7 +119,7 @@ std::string ReadFileText(Env& env, const std::string& path) {
 
 std::string GetFileNameFromPath(const std::string& path) {
   std::string p = Trim(path);
-  size_t cut = p.find_last_of("\\/");
+  size_t cut = LastSeparator(p);
   if (cut == std::string::npos) return p;
   return Trim(p.substr(cut + 1));
 }

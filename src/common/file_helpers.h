@@ -29,12 +29,15 @@ DirectoryState GetDirectoryState(Env& env, const std::string& path, std::string*
 Status CreatePrivateFile(Env& env, const std::string& path, std::unique_ptr<File>* file);
 
 // Creates the file empty (truncating it when `overwrite`); true also when it existed and was
-// left alone, false when creating failed.
+// left alone, false when creating failed. CreateEmptyFileStatus says why.
 bool CreateEmptyFile(Env& env, const std::string& path, bool overwrite = true);
+Status CreateEmptyFileStatus(Env& env, const std::string& path, bool overwrite);
 
 // Deletes the file, or every ordinary file a pattern matches (hidden and system files stay).
-// True when nothing failed, also when nothing matched.
+// True when nothing failed, also when nothing matched. DeleteIfPresent says why, for a
+// single file: OK when it is gone, also when it was never there.
 bool DeleteFileIfExists(Env& env, const std::string& path);
+Status DeleteIfPresent(Env& env, const std::string& path);
 
 // Puts the source in place of the target (replaced safely: never half written), then deletes
 // the source. False when the source is missing or a step failed.

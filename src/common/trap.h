@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/error_log.h"
 #include "common/run_context.h"
@@ -11,15 +12,24 @@
 
 namespace marlwick {
 
-// A failed step of a working procedure. Thrown inside the procedure, caught by TrapAndLog.
+// A failed step of a working procedure, carrying the failure whole (kind included). Thrown
+// inside the procedure, caught by TrapAndLog; the only exception that leaves a layer's call.
 class ProcedureFailure : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ProcedureFailure(Status status)
+      : std::runtime_error(status.message()), status_(std::move(status)) {}
+  // A failure of the procedure's own, with its text.
+  explicit ProcedureFailure(const std::string& text) : ProcedureFailure(Status::Error(0, text)) {}
+
+  const Status& status() const { return status_; }
+
+ private:
+  Status status_;
 };
 
-// Turns a failed layer call into a ProcedureFailure carrying the system's text.
+// Ends the procedure with a failed call's Status.
 inline void ThrowIfFailed(const Status& status) {
-  if (!status.ok()) throw ProcedureFailure(status.message());
+  if (!status.ok()) throw ProcedureFailure(status);
 }
 
 // The trap-and-log rule at a working procedure's edge: runs `body`; when a step fails, the

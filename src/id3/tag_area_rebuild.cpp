@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/path_rules.h"
+
 namespace marlwick {
 namespace {
 
@@ -11,7 +13,7 @@ std::string TemporaryDirectory(Env& env) {
   std::string directory = env.TempDirectory();
   if (!directory.empty()) return directory;
   std::string program = env.ExecutablePath();
-  size_t slash = program.find_last_of("\\/");
+  size_t slash = LastSeparator(program);
   return slash == std::string::npos ? "." : program.substr(0, slash + 1);
 }
 

@@ -137,9 +137,16 @@ bool HasWildcards(std::string_view path) {
   return path.find_first_of("*?") != std::string_view::npos;
 }
 
+size_t LastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
+
+bool IsBoardRoot(std::string_view path) {
+  if (path.size() == 1) return IsPathSeparator(path[0]);
+  return path.size() == 3 && IsAsciiLetter(path[0]) && path[1] == ':' && IsPathSeparator(path[2]);
+}
+
 bool IsAbsoluteBoardPath(std::string_view path) {
-  auto separator = [](char c) { return c == '\\' || c == '/'; };
-  bool drive = path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && separator(path[2]);
+  bool drive =
+      path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && IsPathSeparator(path[2]);
   bool share = path.substr(0, 2) == "\\\\";
   return drive || share || (!path.empty() && path[0] == '/');
 }

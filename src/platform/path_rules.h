@@ -30,6 +30,14 @@ bool HasWildcards(std::string_view path);
 // holds one, else "/"), as the directory was written.
 std::string JoinAsWritten(const std::string& directory, std::string_view name);
 
+// "\\" and "/" both separate a board path's components.
+constexpr bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+// Where a path's last component begins, less one: the last separator's index, npos for none.
+size_t LastSeparator(std::string_view path);
+// A root and nothing more: "/", "\\", "C:\\" or "C:/"; without its separator "C:" names the
+// drive's current directory.
+bool IsBoardRoot(std::string_view path);
+
 // True when a board path names its own root: a drive letter, a colon and a separator ("C:\"
 // or "C:/", either case), a share ("\\\\SERVER"), or a leading "/". Any other lies under the
 // home directory.

@@ -29,6 +29,8 @@ void RunScan(RunSession& session, const ScanFrame& frame,
       TrapAndLog(context, frame.procedure, "modMarlwick", [&] {
         try {
           scan(db);
+        } catch (const ProcedureFailure& failure) {
+          throw ProcedureFailure(failure.status().Prefixed("Database " + name + ": "));
         } catch (const std::exception& failure) {
           throw ProcedureFailure("Database " + name + ": " + failure.what());
         }
@@ -65,7 +67,7 @@ void ReportUnavailable(RunSession& session, const FileDatabase& database, const 
   if (records_read_only) {
     MarlwickLog(session.context, "ERROR", database.name(), kLockedDatabaseText, false);
   }
-  throw ProcedureFailure(status.message());
+  throw ProcedureFailure(status);
 }
 
 }  // namespace marlwick
