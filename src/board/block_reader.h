@@ -14,9 +14,8 @@ class BlockReader {
  public:
   BlockReader(File& file, size_t block_size) : file_(file), block_size_(block_size) {}
 
-  // `n` bytes at `offset`, fewer at the end of the file. Throws ProcedureFailure when the
-  // file cannot be read.
-  std::string Read(uint64_t offset, size_t n);
+  // `n` bytes at `offset`, fewer at the end of the file.
+  Status Read(uint64_t offset, size_t n, std::string* bytes);
 
  private:
   File& file_;

@@ -3,63 +3,68 @@
 #include <utility>
 
 #include "common/file_helpers.h"
-#include "common/trap.h"
 
 namespace marlwick {
 
-DatabaseAppend::DatabaseAppend(FileDatabase& database) : database_(database) {
-  Env& env = database.env();
-  database.ClearWorkCopies();
+Status DatabaseAppend::Start() {
+  Env& env = database_.env();
+  Status s = database_.ClearWorkCopies();
+  if (!s.ok()) return s;
   bool pair_whole =
-      FileExists(env, database.live_records()) && FileExists(env, database.live_store());
-  if (database.previewing() && !pair_whole) {
+      FileExists(env, database_.live_records()) && FileExists(env, database_.live_store());
+  if (database_.previewing() && !pair_whole) {
     // A preview creates no live file: its work copies start as the files a run would create,
     // and the names the database holds are read from them.
-    StartWorkCopies();
-    live_records_.emplace(env, database.work_records(), FileRecord::kSize);
-    return;
+    s = StartWorkCopies();
+    if (!s.ok()) return s;
+    return RecordFileReader::Open(env, database_.work_records(), FileRecord::kSize,
+                                  &live_records_);
   }
-  for (const std::string& live : {database.live_records(), database.live_store()}) {
+  for (const std::string& live : {database_.live_records(), database_.live_store()}) {
     // Never truncating: the board may have created the file since it was found missing.
-    if (!CreateEmptyFile(env, live, false)) {
-      throw ProcedureFailure("Cannot create " + live);
-    }
+    s = CreateEmptyFileStatus(env, live, false);
+    if (!s.ok()) return s;
   }
-  read_stamps_ = database.ReadLiveStamps();
-  live_records_.emplace(env, database.live_records(), FileRecord::kSize);
+  read_stamps_ = database_.ReadLiveStamps();
+  return RecordFileReader::Open(env, database_.live_records(), FileRecord::kSize, &live_records_);
 }
 
-FileRecord DatabaseAppend::ReadLiveRecord(int64_t number) {
-  return FileRecord::FromBytes(live_records_->Read(number));
+Status DatabaseAppend::ReadLiveRecord(int64_t number, FileRecord* record) {
+  std::string bytes;
+  Status s = live_records_->Read(number, &bytes);
+  *record = FileRecord::FromBytes(bytes);
+  return s;
 }
 
-void DatabaseAppend::Append(FileRecord& record, std::string_view description) {
-  StartWorkCopies();
-  work_->Write(record, description);
+Status DatabaseAppend::Append(FileRecord& record, std::string_view description) {
+  Status s = StartWorkCopies();
+  return s.ok() ? work_->Write(record, description) : s;
 }
 
 Status DatabaseAppend::Finish(const PendingHatch& hatch) {
   live_records_.reset();
   if (!work_) return Status::OK();
-  work_->Close();
-  return database_.MoveBack(hatch, read_stamps_);
+  Status s = work_->Close();
+  return s.ok() ? database_.MoveBack(hatch, read_stamps_) : s;
 }
 
-void DatabaseAppend::StartWorkCopies() {
-  if (work_) return;
+Status DatabaseAppend::StartWorkCopies() {
+  if (work_) return Status::OK();
   Env& env = database_.env();
   for (const auto& [live, work] : {std::pair{database_.live_records(), database_.work_records()},
                                    std::pair{database_.live_store(), database_.work_store()}}) {
     // Only a preview's run finds a live file missing here: it did not create it.
+    Status s;
     if (FileExists(env, live)) {
-      ThrowIfFailed(env.CopyFile(live, work));
+      s = env.CopyFile(live, work);
     } else {
       std::unique_ptr<File> empty;
-      ThrowIfFailed(CreatePrivateFile(env, work, &empty));
-      ThrowIfFailed(empty->Close());
+      s = CreatePrivateFile(env, work, &empty);
+      if (s.ok()) s = empty->Close();
     }
+    if (!s.ok()) return s;
   }
-  work_.emplace(env, database_.work_records(), database_.work_store());
+  return WorkCopyWriter::Open(env, database_.work_records(), database_.work_store(), &work_);
 }
 
 }  // namespace marlwick

@@ -17,34 +17,34 @@ namespace marlwick {
 // files as they were.
 class DatabaseAppend {
  public:
+  explicit DatabaseAppend(FileDatabase& database) : database_(database) {}
+
   // Clears the database's work copies, creates a missing live NAME.DAT or NAME.BIN as an
   // empty file and opens the live NAME.DAT for shared reading. The work copies are made at
   // the first Append, so that a database that gains nothing is left exactly as it is and the
   // board's changes to it meanwhile survive. A preview's run creates no live file: it reads
-  // the names from work copies that start as a run would find the pair. Throws
-  // ProcedureFailure on failure.
-  explicit DatabaseAppend(FileDatabase& database);
+  // the names from work copies that start as a run would find the pair.
+  Status Start();
 
   // The live pair's stamps, read before the live NAME.DAT was opened (zero: not read).
   const LivePairStamps& read_stamps() const { return read_stamps_; }
 
   // Whole records of the live NAME.DAT as it is now.
-  int64_t LiveRecordCount() { return live_records_->Count(); }
-  FileRecord ReadLiveRecord(int64_t number);
+  Status LiveRecordCount(int64_t* count) { return live_records_->Count(count); }
+  Status ReadLiveRecord(int64_t number, FileRecord* record);
 
   // Writes the record after the last whole record of the work NAME.DAT (a cut last record is
   // overwritten, so the file stays whole records) and the description after the last byte of
   // the work NAME.BIN; DescOffset and DescLength are set to where and what was written.
-  void Append(FileRecord& record, std::string_view description);
+  Status Append(FileRecord& record, std::string_view description);
 
   // Closes the files and, when anything was appended, moves the work copies back and then
-  // hatches `hatch` (see FileDatabase::MoveBack). Throws ProcedureFailure when the work
-  // copies cannot be completed; a failed move back is returned (Status::changed() when the
-  // board changed the pair meanwhile: nothing was replaced).
+  // hatches `hatch` (see FileDatabase::MoveBack). Status::changed() when the board changed
+  // the pair meanwhile: nothing was replaced.
   Status Finish(const PendingHatch& hatch = {});
 
  private:
-  void StartWorkCopies();
+  Status StartWorkCopies();
 
   FileDatabase& database_;
   LivePairStamps read_stamps_;

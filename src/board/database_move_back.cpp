@@ -295,19 +295,14 @@ Status FileDatabase::WaitingEntries(std::string* spool, std::string* entries) {
   if (!FileExists(env_, hatch_file_)) {
     // Left by a run ended after it removed the entries it had delivered: it belongs to none
     // that wait now, and must not count for the next ones.
-    if (!DeleteFileIfExists(env_, spool_offset_file_)) {
-      return Status::Error(0, "Cannot remove the spool progress " + spool_offset_file_);
-    }
-    return Status::OK();
+    return DeleteIfPresent(env_, spool_offset_file_);
   }
   SpoolProgress progress;
   if (Status s = ReadSpoolProgress(env_, spool_offset_file_, &progress); !s.ok()) return s;
   if (progress.delivered) {
     // An ended run delivered them and was removing them: they wait no more.
-    if (!DeleteFileIfExists(env_, hatch_file_) || !DeleteFileIfExists(env_, spool_offset_file_)) {
-      return Status::Error(0, "Cannot remove the delivered network entries " + hatch_file_);
-    }
-    return Status::OK();
+    Status s = DeleteIfPresent(env_, hatch_file_);
+    return s.ok() ? DeleteIfPresent(env_, spool_offset_file_) : s;
   }
   std::string content;
   Status s = ReadOwnFile(env_, hatch_file_, kHatchFileLimit, &content);
@@ -369,9 +364,7 @@ Status FileDatabase::Deliver(const std::string& spool, const std::string& entrie
   // whatever the board does with its spool.
   if (s.ok() && FileExists(env_, spool_offset_file_)) s = MarkDelivered();
   if (!s.ok()) return s;
-  if (!DeleteFileIfExists(env_, hatch_file_)) {
-    return Status::Error(0, "Cannot remove the delivered network entries " + hatch_file_);
-  }
+  if (Status removed = DeleteIfPresent(env_, hatch_file_); !removed.ok()) return removed;
   DeleteFileIfExists(env_, spool_offset_file_);
   return Status::OK();
 }
@@ -419,10 +412,7 @@ Status FileDatabase::FinishPendingMoveBack() {
     }
   }
   DeleteFileIfExists(env_, new_hatch_file_);
-  if (!DeleteFileIfExists(env_, move_marker_)) {
-    return Status::Error(0, "Cannot remove the move-back marker " + move_marker_);
-  }
-  return Status::OK();
+  return DeleteIfPresent(env_, move_marker_);
 }
 
 Status FileDatabase::WriteMoveMarker(const std::string& content) {

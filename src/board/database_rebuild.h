@@ -25,29 +25,29 @@ namespace marlwick {
 // unchanged is left exactly as it is, and the board's changes to it meanwhile survive.
 class DatabaseRebuild {
  public:
+  explicit DatabaseRebuild(FileDatabase& database) : database_(database) {}
+
   // Clears the database's work copies and opens the live NAME.DAT and NAME.BIN for shared
-  // reading (a missing NAME.BIN counts as an empty store). Throws ProcedureFailure when a
-  // file cannot be opened.
-  explicit DatabaseRebuild(FileDatabase& database);
+  // reading (a missing NAME.BIN counts as an empty store).
+  Status Start();
 
   // Whole records of the live NAME.DAT when the rebuild began.
   int64_t RecordCount() const { return record_count_; }
-  FileRecord ReadRecord(int64_t number);
+  Status ReadRecord(int64_t number, FileRecord* record);
 
   // The DescLength bytes from DescOffset (counted from 1) of the live store: empty when
   // DescOffset or DescLength is below 1, only the bytes that exist where it reaches past the
   // store's end.
-  std::string ReadDescription(const FileRecord& record);
+  Status ReadDescription(const FileRecord& record, std::string* description);
 
   // Writes a kept record after those kept before it and its description right after theirs.
   // The record's DescOffset becomes the description's position and its DescLength the
   // number of bytes written, so that the rebuilt store always matches its records.
-  void Keep(FileRecord& record, std::string_view description);
+  Status Keep(FileRecord& record, std::string_view description);
 
   // Flushes and closes the four files, then moves the work copies back (see
-  // FileDatabase::MoveBack). Throws ProcedureFailure when the work copies cannot be completed;
-  // a failed move back is returned.
-  // A pair the board changed meanwhile is not replaced: Status::changed().
+  // FileDatabase::MoveBack). A pair the board changed meanwhile is not replaced:
+  // Status::changed().
   Status Finish(const PendingHatch& hatch = {});
   // After Finish: every record was kept as it was and nothing was written.
   bool LeftAsItWas() const { return left_as_it_was_; }
@@ -57,7 +57,7 @@ class DatabaseRebuild {
  private:
   // Makes the work copies from the records kept so far, which equal the live ones, and the
   // store bytes they point to.
-  void StartWorkCopies();
+  Status StartWorkCopies();
 
   FileDatabase& database_;
   LivePairStamps read_stamps_;

@@ -1,5 +1,6 @@
 #include "board/database_walk.h"
 
+#include <optional>
 #include <vector>
 
 #include "board/record_file.h"
@@ -26,18 +27,27 @@ std::string GroupCode(const DbGroupRecord& group) {
   return UpperCase(group.Text(DbGroupRecordLayout::kGroup));
 }
 
-// How many databases the walk will hand over, for "n of N": a second reading of the two
-// small configuration files, never of a database.
-int64_t CountSelectedDatabases(RunContext& context, RecordFileReader& groups, int64_t group_count,
-                               const std::string& databases_path) {
-  RecordFileReader reader(context.env, databases_path, DatabaseRecord::kSize);
-  std::vector<DatabaseRecord> databases;
-  for (int64_t number = 1, count = reader.Count(); number <= count; ++number) {
-    databases.push_back(DatabaseRecord::FromBytes(reader.Read(number)));
+// Every record of a record file, read through `reader`.
+template <typename Record>
+Status ReadAll(Env& env, const std::string& path, std::vector<Record>* records) {
+  records->clear();
+  std::optional<RecordFileReader> reader;
+  int64_t count = 0;
+  Status s = RecordFileReader::Open(env, path, Record::kSize, &reader);
+  if (s.ok()) s = reader->Count(&count);
+  for (int64_t number = 1; s.ok() && number <= count; ++number) {
+    std::string bytes;
+    s = reader->Read(number, &bytes);
+    records->push_back(Record::FromBytes(bytes));
   }
+  return s;
+}
+
+// How many databases the walk will hand over, for "n of N".
+int64_t CountSelectedDatabases(const RunContext& context, const std::vector<DbGroupRecord>& groups,
+                               const std::vector<DatabaseRecord>& databases) {
   int64_t selected = 0;
-  for (int64_t number = 1; number <= group_count; ++number) {
-    DbGroupRecord group = DbGroupRecord::FromBytes(groups.Read(number));
+  for (const DbGroupRecord& group : groups) {
     if (!IsFileGroup(group)) continue;
     std::string code = GroupCode(group);
     for (const DatabaseRecord& database : databases) {
@@ -47,14 +57,16 @@ int64_t CountSelectedDatabases(RunContext& context, RecordFileReader& groups, in
   return selected;
 }
 
-void WalkFileGroup(RunContext& context, const std::string& databases_path,
-                   const std::string& group_code, WalkPosition& position,
-                   const DatabaseWalkHooks& hooks) {
-  // Opened anew for each file group, so that the count is the file's length at this moment.
-  RecordFileReader databases(context.env, databases_path, DatabaseRecord::kSize);
-  int64_t count = databases.Count();
-  for (int64_t number = 1; number <= count && context.StopRequested == 0; ++number) {
-    DatabaseRecord database = DatabaseRecord::FromBytes(databases.Read(number));
+// One file group's databases, in the order of DATABASE.CFG.
+Status WalkFileGroup(RunContext& context, const std::string& databases_path,
+                     const std::string& group_code, WalkPosition& position,
+                     const DatabaseWalkHooks& hooks) {
+  // Read anew for each file group, so that the walk sees the file as it is at this moment.
+  std::vector<DatabaseRecord> databases;
+  Status s = ReadAll(context.env, databases_path, &databases);
+  if (!s.ok()) return s;
+  for (size_t i = 0; i < databases.size() && context.StopRequested == 0; ++i) {
+    DatabaseRecord& database = databases[i];
     if (IsSelected(context, database, group_code)) {
       database.SetText(DatabaseRecordLayout::kPath,
                        NormalizeDatabasePath(database.Text(DatabaseRecordLayout::kPath)));
@@ -63,31 +75,38 @@ void WalkFileGroup(RunContext& context, const std::string& databases_path,
     }
     if (hooks.after_database) hooks.after_database(position);
   }
+  return Status::OK();
 }
 
 }  // namespace
 
-bool WalkDatabases(RunContext& context, const DatabaseWalkHooks& hooks) {
+Status WalkDatabases(RunContext& context, const DatabaseWalkHooks& hooks, bool* walked) {
+  *walked = false;
   std::string groups_path = BoardFilePath(context.SysPaths.HomePath, kDbGroupFileName);
   std::string databases_path = BoardFilePath(context.SysPaths.HomePath, kDatabaseFileName);
   if (!FileExists(context.env, databases_path) || !FileExists(context.env, groups_path)) {
-    return false;
+    return Status::OK();
   }
-  RecordFileReader groups(context.env, groups_path, DbGroupRecord::kSize);
+  std::vector<DbGroupRecord> groups;
+  std::vector<DatabaseRecord> databases;
+  Status s = ReadAll(context.env, groups_path, &groups);
+  if (s.ok()) s = ReadAll(context.env, databases_path, &databases);
+  if (!s.ok()) return s;
+  *walked = true;
   WalkPosition position;
-  position.group_count = groups.Count();
-  position.database_count =
-      CountSelectedDatabases(context, groups, position.group_count, databases_path);
+  position.group_count = static_cast<int64_t>(groups.size());
+  position.database_count = CountSelectedDatabases(context, groups, databases);
   for (position.group_number = 1;
        position.group_number <= position.group_count && context.StopRequested == 0;
        ++position.group_number) {
-    DbGroupRecord group = DbGroupRecord::FromBytes(groups.Read(position.group_number));
+    const DbGroupRecord& group = groups[static_cast<size_t>(position.group_number - 1)];
     if (IsFileGroup(group)) {
-      WalkFileGroup(context, databases_path, GroupCode(group), position, hooks);
+      s = WalkFileGroup(context, databases_path, GroupCode(group), position, hooks);
+      if (!s.ok()) return s;
     }
     if (hooks.after_group) hooks.after_group(position);
   }
-  return true;
+  return Status::OK();
 }
 
 std::string NormalizeDatabasePath(std::string_view path) {

@@ -33,9 +33,9 @@ struct DatabaseWalkHooks {
 // code, in file order; CD-ROM databases only when the "Scan CD-ROMs" box is checked. A
 // database matching two groups is processed twice. StopRequested is tested before each group
 // record and before each database record, never during a database's work.
-// Returns false without walking when DBGROUP.CFG or DATABASE.CFG is missing from HomePath.
-// A configuration file that cannot be opened or read throws ProcedureFailure.
-bool WalkDatabases(RunContext& context, const DatabaseWalkHooks& hooks);
+// `walked` stays false, and nothing is walked, when DBGROUP.CFG or DATABASE.CFG is missing from
+// HomePath. A configuration file that cannot be opened or read is the failure returned.
+Status WalkDatabases(RunContext& context, const DatabaseWalkHooks& hooks, bool* walked);
 
 // A database directory as the scans use it: trimmed, trailing "\" or "/" removed. A root
 // keeps its separator ("C:\", "/"), because without it "C:" would name a relative path and

@@ -47,13 +47,13 @@ Status FileDatabase::ProbeLivePair() {
   return s;
 }
 
-void FileDatabase::ClearWorkCopies() {
+Status FileDatabase::ClearWorkCopies() {
   if (Status s = FinishPendingMoveBack(); !s.ok()) {
-    throw ProcedureFailure("The move back of database " + name_ +
-                           " is unfinished and cannot be completed now: " + s.message());
+    return s.Prefixed("The move back of database " + name_ +
+                      " is unfinished and cannot be completed now: ");
   }
-  DeleteFileIfExists(env_, work_records_);
-  DeleteFileIfExists(env_, work_store_);
+  Status s = DeleteIfPresent(env_, work_records_);
+  return s.ok() ? DeleteIfPresent(env_, work_store_) : s;
 }
 
 Status FileDatabase::Empty(int64_t* records_removed) {
@@ -87,8 +87,8 @@ Status FileDatabase::Empty(int64_t* records_removed) {
     if (s.ok()) s = held[0]->Truncate(0);
     if (s.ok()) s = held[0]->Close();
     if (!s.ok()) return s;
-  } else if (!CreateEmptyFile(env_, live_records_, false)) {
-    return Status::Error(0, "Cannot create " + live_records_);
+  } else if (s = CreateEmptyFileStatus(env_, live_records_, false); !s.ok()) {
+    return s;
   }
   *records_removed = static_cast<int64_t>(size / FileRecord::kSize);
   if (held[1]) {
@@ -96,10 +96,7 @@ Status FileDatabase::Empty(int64_t* records_removed) {
     if (s.ok()) s = held[1]->Close();
     return s;
   }
-  if (!CreateEmptyFile(env_, live_store_, false)) {
-    return Status::Error(0, "Cannot create " + live_store_);
-  }
-  return Status::OK();
+  return CreateEmptyFileStatus(env_, live_store_, false);
 }
 
 }  // namespace marlwick

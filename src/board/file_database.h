@@ -9,6 +9,14 @@
 
 namespace marlwick {
 
+// How the board layer fails (this header and its neighbours in board/): every operation that
+// can fail returns a Status, either the operating-system layer's failure as it came (operation,
+// paths, code and kind) or one of this layer's own with its text. None reports by bool and
+// none throws. The readers the board's own programs trap (GetSysPathsCfg, GetUser,
+// GetNetEntry, GetSeqNum) keep that shape instead: they log a failure themselves and say so
+// through `failed`. A procedure that traps ends on a failed Status with ThrowIfFailed, whose
+// ProcedureFailure carries the Status whole.
+
 // The change stamps of a live pair as a scan read it (0 where unknown): the scan's result
 // replaces the pair only while it is still so.
 struct LivePairStamps {
@@ -65,9 +73,9 @@ class FileDatabase {
   // file (no permission, a read-only file system).
   Status ProbeForScan();
 
-  // Deletes work copies that an interrupted scan left behind. Throws ProcedureFailure when an
+  // Deletes work copies that an interrupted scan left behind. Fails, keeping them, while an
   // unfinished move back still needs them.
-  void ClearWorkCopies();
+  Status ClearWorkCopies();
 
   // Makes the live NAME.DAT and NAME.BIN empty files, creating them when missing: both are
   // locked first, and while either cannot be (another program holds it) neither is touched.

@@ -14,17 +14,19 @@ namespace marlwick {
 // record length, no header, records numbered from 1.
 class RecordFileReader {
  public:
-  // Throws ProcedureFailure when the file cannot be opened.
-  RecordFileReader(Env& env, const std::string& path, size_t record_size);
+  // Opens the file at `path` for shared reading into `reader`.
+  static Status Open(Env& env, const std::string& path, size_t record_size,
+                     std::optional<RecordFileReader>* reader);
+  RecordFileReader(std::unique_ptr<File> file, size_t record_size);
 
   // Whole records in the file as it is now; a last, incomplete record does not count.
-  int64_t Count();
+  Status Count(int64_t* count);
   // The file's length in bytes now.
-  uint64_t Size();
+  Status Size(uint64_t* size);
   // The bytes of record `number` that the file holds: fewer at a cut end, none beyond it.
   // Records are read ahead a block at a time, so a pass over the file costs few reads; a
   // record comes from the block read last when it lies there.
-  std::string Read(int64_t number);
+  Status Read(int64_t number, std::string* bytes);
 
  private:
   std::unique_ptr<File> file_;

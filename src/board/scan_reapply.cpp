@@ -24,26 +24,33 @@ uint64_t RemovedRecordHash(const FileRecord& record) {
 
 Status ReapplyScanResult(FileDatabase& database, ScanResult* result) {
   DatabaseRebuild rebuild(database);
+  Status s = rebuild.Start();
   std::unordered_set<std::string> keys;
   std::unordered_map<uint64_t, int64_t> removed;
-  for (int64_t number = 1; number <= rebuild.RecordCount(); ++number) {
-    FileRecord record = rebuild.ReadRecord(number);
+  for (int64_t number = 1; s.ok() && number <= rebuild.RecordCount(); ++number) {
+    FileRecord record;
+    s = rebuild.ReadRecord(number, &record);
+    if (!s.ok()) break;
     uint64_t hash = RemovedRecordHash(record);
     if (auto left = result->removed.find(hash); left != result->removed.end() && left->second > 0) {
       --left->second;
       ++removed[hash];
       continue;
     }
-    rebuild.Keep(record, rebuild.ReadDescription(record));
+    std::string description;
+    s = rebuild.ReadDescription(record, &description);
+    if (s.ok()) s = rebuild.Keep(record, description);
     keys.insert(FileKeyOf(record));
   }
   std::vector<AddedFile> placed;
   for (AddedFile& added : result->added) {
+    if (!s.ok()) break;
     // The board may have added the same file meanwhile: one record for it, the board's.
     if (!keys.insert(FileKeyOf(added.record)).second) continue;
-    rebuild.Keep(added.record, added.description);
+    s = rebuild.Keep(added.record, added.description);
     placed.push_back(std::move(added));
   }
+  if (!s.ok()) return s;
   result->added = std::move(placed);
   result->removed = std::move(removed);
   PendingHatch hatch = HatchOf(*result);

@@ -42,8 +42,7 @@ PendingHatch HatchOf(const ScanResult& result);
 // kept are the board's as they are; the next run refreshes them. Nothing is repeated that the scan
 // did outside the pair (no extraction, no new sequence number). Should the board change the pair
 // once more meanwhile, it is left alone and the result says so. `result->added` and
-// `result->removed` keep only the records placed and removed. Throws ProcedureFailure when the work
-// copies cannot be made.
+// `result->removed` keep only the records placed and removed.
 Status ReapplyScanResult(FileDatabase& database, ScanResult* result);
 
 }  // namespace marlwick

@@ -6,7 +6,6 @@
 
 #include "board/record_layout.h"
 #include "common/board_paths.h"
-#include "common/trap.h"
 
 namespace marlwick {
 namespace {
@@ -15,31 +14,36 @@ constexpr size_t kStatBlockSize = 88;
 constexpr FieldSpec kCounterAt52{"CounterAt52", 52, 4, FieldKind::kInt32};
 constexpr FieldSpec kCounterAt56{"CounterAt56", 56, 4, FieldKind::kInt32};
 
-void AddTo(std::string& block, const FieldSpec& counter, int64_t amount) {
+// Compared before adding, so that no amount can overflow the sum itself.
+bool Fits(const std::string& block, const FieldSpec& counter, int64_t amount) {
   int64_t value = GetIntField(block, counter);
-  // Compared before adding, so that no amount can overflow the sum itself.
-  if (amount > std::numeric_limits<int32_t>::max() - value ||
-      amount < std::numeric_limits<int32_t>::min() - value) {
-    throw ProcedureFailure("Overflow");
-  }
-  SetIntField(block, counter, static_cast<int32_t>(value + amount));
+  return amount <= std::numeric_limits<int32_t>::max() - value &&
+         amount >= std::numeric_limits<int32_t>::min() - value;
+}
+
+void AddTo(std::string& block, const FieldSpec& counter, int64_t amount) {
+  SetIntField(block, counter, static_cast<int32_t>(GetIntField(block, counter) + amount));
 }
 
 }  // namespace
 
-void AddToStatistics(RunContext& context, int64_t files_added) {
-  if (context.preview != nullptr) return;
+Status AddToStatistics(RunContext& context, int64_t files_added) {
+  if (context.preview != nullptr) return Status::OK();
+  std::string path = BoardFilePath(context.SysPaths.DataPath, kStatisticsFileName);
   std::unique_ptr<File> file;
-  ThrowIfFailed(context.env.OpenFile(BoardFilePath(context.SysPaths.DataPath, kStatisticsFileName),
-                                     Access::kReadWrite, Share::kDenyNone, Disposition::kOpenAlways,
-                                     &file));
   std::string block;
-  ThrowIfFailed(file->ReadAt(0, kStatBlockSize, &block));
+  Status s = context.env.OpenFile(path, Access::kReadWrite, Share::kDenyNone,
+                                  Disposition::kOpenAlways, &file);
+  if (s.ok()) s = file->ReadAt(0, kStatBlockSize, &block);
+  if (!s.ok()) return s;
   block.resize(kStatBlockSize, '\0');
+  if (!Fits(block, kCounterAt56, files_added) || !Fits(block, kCounterAt52, files_added)) {
+    return Status::Error(0, "Overflow: " + path);
+  }
   AddTo(block, kCounterAt56, files_added);
   AddTo(block, kCounterAt52, files_added);
-  ThrowIfFailed(file->WriteAt(0, block));
-  ThrowIfFailed(file->Close());
+  s = file->WriteAt(0, block);
+  return s.ok() ? file->Close() : s;
 }
 
 }  // namespace marlwick

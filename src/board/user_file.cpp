@@ -10,9 +10,13 @@ UserRecord GetUser(RunContext& context, int32_t record_number, bool& failed) {
   UserRecord result;
   bool completed = false;
   TrapAndLog(context, "GetUser", "modHOLT", [&] {
-    RecordFileReader users(context.env, BoardFilePath(context.SysPaths.DataPath, kUserFileName),
-                           UserRecord::kSize);
-    result = UserRecord::FromBytes(users.Read(record_number));
+    std::optional<RecordFileReader> users;
+    std::string bytes;
+    ThrowIfFailed(RecordFileReader::Open(
+        context.env, BoardFilePath(context.SysPaths.DataPath, kUserFileName), UserRecord::kSize,
+        &users));
+    ThrowIfFailed(users->Read(record_number, &bytes));
+    result = UserRecord::FromBytes(bytes);
     completed = true;
   });
   failed = !completed;

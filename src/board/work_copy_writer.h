@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,27 +16,31 @@ namespace marlwick {
 // points at the bytes written for its description.
 class WorkCopyWriter {
  public:
-  // Opens the work copies, which must exist: records go after their last whole record,
-  // descriptions after their last byte. Throws ProcedureFailure when a file cannot be opened.
-  WorkCopyWriter(Env& env, const std::string& records_path, const std::string& store_path);
+  // Opens the work copies, which must exist, into `writer`: records go after their last
+  // whole record, descriptions after their last byte.
+  static Status Open(Env& env, const std::string& records_path, const std::string& store_path,
+                     std::optional<WorkCopyWriter>* writer);
 
   // The position (from 1) that the next description will get.
   int64_t next_position() const { return next_position_; }
 
   // Sets DescOffset to the next position and DescLength to the description's length, writes
   // the record and then the description.
-  void Write(FileRecord& record, std::string_view description);
+  Status Write(FileRecord& record, std::string_view description);
 
   // Writes what is still held, then flushes and closes both, the store first. A flushed pair
   // can still be moved back after a crash.
-  void Close();
+  Status Close();
+
+  WorkCopyWriter(std::unique_ptr<File> records, std::unique_ptr<File> store,
+                 uint64_t records_size, uint64_t store_size);
 
  private:
   // Until Close nothing relies on the work copies (a run that ends before leaves them to be
   // cleared), so records and descriptions are held and written a block at a time.
   static constexpr size_t kHeldBytes = 256 * 1024;
 
-  void WriteHeld();
+  Status WriteHeld();
 
   std::unique_ptr<File> records_;
   std::unique_ptr<File> store_;

@@ -290,7 +290,7 @@ bool Application::UpdateFiles() {
     ScanDatabases(session_);
     ScanDirectories(session_);
     // Each database counted its files as it gained them; what is left is what they could not.
-    AddToStatistics(context_, session_.statistics_pending);
+    ThrowIfFailed(AddToStatistics(context_, session_.statistics_pending));
     if (!FileExists(env_, run_log)) MarlwickLog(context_, "", "", "", false);
     DeleteFileIfExists(env_, BoardFilePath(context_.SysPaths.ScratchPath, "*.*"));
     bool signalled = context_.StopSignalled();

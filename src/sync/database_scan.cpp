@@ -112,6 +112,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   }
   bool keep_offline = !context.options.DeleteOffline;
   DatabaseRebuild rebuild(database);
+  ThrowIfFailed(rebuild.Start());
   // The listing shows this directory when ChangeDirectory could follow it; otherwise the
   // directory is read here for the look-ups alone.
   DirectoryListing own_listing(context.env);
@@ -127,17 +128,19 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   FileKeys kept_keys;
   int64_t number = 1;
   for (; number <= rebuild.RecordCount() && !context.StopSignalled(); ++number) {
-    FileRecord record = rebuild.ReadRecord(number);
+    FileRecord record;
+    ThrowIfFailed(rebuild.ReadRecord(number, &record));
     std::string file_name = Trim(record.Text(F::kFileName));
     FileFacts facts;
     if (!file_name.empty()) facts = FactsOf(context.env, contents, directory, file_name);
     bool keep =
         !file_name.empty() && (facts.exists || (record.Int(F::kOffline) == 1 && keep_offline));
     if (keep) {
-      std::string description = rebuild.ReadDescription(record);
+      std::string description;
+      ThrowIfFailed(rebuild.ReadDescription(record, &description));
       Refresh(context.options, record, facts, db_name);
       kept_keys.Insert(FileKeyOf(record));
-      rebuild.Keep(record, description);
+      ThrowIfFailed(rebuild.Keep(record, description));
     } else {
       uint64_t hash = RemovedRecordHash(record);
       ++result.removed[hash];
@@ -154,8 +157,11 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   // Stopped by a signal: the records not yet looked at stay as they are, so that the
   // database is moved back whole.
   for (; number <= rebuild.RecordCount(); ++number) {
-    FileRecord record = rebuild.ReadRecord(number);
-    rebuild.Keep(record, rebuild.ReadDescription(record));
+    FileRecord record;
+    std::string description;
+    ThrowIfFailed(rebuild.ReadRecord(number, &record));
+    ThrowIfFailed(rebuild.ReadDescription(record, &description));
+    ThrowIfFailed(rebuild.Keep(record, description));
   }
   Status moved = rebuild.Finish();
   // Left exactly as read, the database holds the keys of the records kept: the directory

@@ -74,6 +74,7 @@ class DatabaseAdditions {
         append_(database),
         upload_values_(session.context, database.network_marker()),
         added_(session.progress, &RunProgress::AddFilesAdded) {
+    ThrowIfFailed(append_.Start());
     // The names the database holds, read once (or taken from the database scan when the pair
     // is still as it read it): a file counts as present when a record carries its key. A
     // record the board adds meanwhile moves the pair's change stamps, and the swap then
@@ -83,8 +84,12 @@ class DatabaseAdditions {
         scanned->second.stamps == append_.read_stamps()) {
       keys_ = std::move(scanned->second.keys);
     } else {
-      for (int64_t number = 1, count = append_.LiveRecordCount(); number <= count; ++number) {
-        std::string name = FileKeyOf(append_.ReadLiveRecord(number));
+      int64_t count = 0;
+      ThrowIfFailed(append_.LiveRecordCount(&count));
+      for (int64_t number = 1; number <= count; ++number) {
+        FileRecord record;
+        ThrowIfFailed(append_.ReadLiveRecord(number, &record));
+        std::string name = FileKeyOf(record);
         if (!name.empty()) keys_.Insert(name);
       }
     }
@@ -106,7 +111,7 @@ class DatabaseAdditions {
     const NewFileDescriptions& d = *described;
     FileRecord record =
         NewFileRecord(context_, upload_values_, db_name_, key, path, d.short_description);
-    append_.Append(record, d.long_description);
+    ThrowIfFailed(append_.Append(record, d.long_description));
     if (upload_values_.NetworkMarkerExists() && context_.options.HatchNetwork) {
       result_.hatch = true;
       result_.validate_hatch = db_.Int(D::kValidateHatch);
@@ -153,11 +158,7 @@ class DatabaseAdditions {
 // failure here is the run driver's own: the count waits for its statistics step.
 void CountInStatistics(RunSession& session, int64_t added) {
   if (added == 0) return;
-  try {
-    AddToStatistics(session.context, added);
-  } catch (const ProcedureFailure&) {
-    session.statistics_pending += added;
-  }
+  if (!AddToStatistics(session.context, added).ok()) session.statistics_pending += added;
 }
 
 void ScanDirectory(RunSession& session, const DatabaseRecord& db) {

@@ -44,7 +44,8 @@ void RunScan(RunSession& session, const ScanFrame& frame,
       context.events.DoEvents();
     };
     hooks.after_group = hooks.after_database;
-    WalkDatabases(context, hooks);
+    bool walked = false;
+    ThrowIfFailed(WalkDatabases(context, hooks, &walked));
   });
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
@@ -43,8 +45,12 @@ class DatabaseWalkTest : public BoardFixture {
     hooks.after_group = [&](const WalkPosition& at) {
       trace.push_back("G" + std::to_string(at.group_number) + "/" + std::to_string(at.group_count));
     };
-    return WalkDatabases(context, hooks);
+    bool walked = false;
+    last = WalkDatabases(context, hooks, &walked);
+    return walked;
   }
+
+  Status last;  // what the last walk returned
 
   std::vector<std::string> trace;
   std::vector<std::string> paths;
@@ -129,7 +135,9 @@ TEST_F(DatabaseWalkTest, MissingOrEmptyConfigurationWalksNothing) {
 TEST_F(DatabaseWalkTest, UnreadableConfigurationFailsTheCaller) {
   WriteMixedBoard();
   env.Fail(testing_support::Op::kRead, kDatabaseFileName, testing_support::FaultEnv::Denied());
-  EXPECT_THROW(Walk(), ProcedureFailure);
+  EXPECT_FALSE(Walk());
+  EXPECT_EQ(last.code(), EACCES);
+  EXPECT_TRUE(trace.empty());
 }
 
 TEST(NormalizeDatabasePathTest, RemovesTrailingSeparatorsButKeepsRoots) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -59,10 +60,13 @@ class FileDatabaseTest : public BoardFixture {
   // Rebuilds the database keeping every record.
   Status KeepAll() {
     DatabaseRebuild rebuild(database);
+    ThrowIfFailed(rebuild.Start());
     for (int64_t n = 1; n <= rebuild.RecordCount(); ++n) {
-      FileRecord record = rebuild.ReadRecord(n);
-      std::string description = rebuild.ReadDescription(record);
-      rebuild.Keep(record, description);
+      FileRecord record;
+      std::string description;
+      ThrowIfFailed(rebuild.ReadRecord(n, &record));
+      ThrowIfFailed(rebuild.ReadDescription(record, &description));
+      ThrowIfFailed(rebuild.Keep(record, description));
     }
     return rebuild.Finish();
   }
@@ -85,11 +89,14 @@ TEST_F(FileDatabaseTest, RebuildPacksTheKeptDescriptionsFromByteOne) {
             "XXone\r\nYYtwo two\r\nthree\r\nZZ");
   {
     DatabaseRebuild rebuild(database);
+    ASSERT_TRUE(rebuild.Start().ok());
     ASSERT_EQ(rebuild.RecordCount(), 3);
     for (int64_t n : {1, 3}) {
-      FileRecord record = rebuild.ReadRecord(n);
-      std::string description = rebuild.ReadDescription(record);
-      rebuild.Keep(record, description);
+      FileRecord record;
+      std::string description;
+      ASSERT_TRUE(rebuild.ReadRecord(n, &record).ok());
+      ASSERT_TRUE(rebuild.ReadDescription(record, &description).ok());
+      ASSERT_TRUE(rebuild.Keep(record, description).ok());
     }
     ASSERT_TRUE(rebuild.Finish().ok());
   }
@@ -173,7 +180,7 @@ TEST_F(FileDatabaseTest, FailedRebuildLeavesTheLiveFilesAlone) {
   WriteLive({RecordPointingAt("A.ZIP", 3, 5)}, "xxaaa\r\n");
   std::string records = ReadBytes(Live(".DAT"));
   env.Fail(Op::kWrite, "GAMES.BIN", FaultEnv::Denied());
-  EXPECT_THROW(KeepAll(), ProcedureFailure);
+  EXPECT_EQ(KeepAll().code(), EACCES);
   EXPECT_EQ(ReadBytes(Live(".DAT")), records);
   EXPECT_EQ(ReadBytes(Live(".BIN")), "xxaaa\r\n");
 }
@@ -224,13 +231,16 @@ TEST_F(FileDatabaseTest, AppendGoesAfterTheLastByteAndTheLastWholeRecord) {
   board.WriteFile(BoardDir::kFileDb, "GAMES.BIN", std::string(1000, 'd'));
   {
     DatabaseAppend append(database);
-    EXPECT_EQ(append.LiveRecordCount(), 2);
+    ASSERT_TRUE(append.Start().ok());
+    int64_t count = -1;
+    ASSERT_TRUE(append.LiveRecordCount(&count).ok());
+    EXPECT_EQ(count, 2);
     FileRecord first = MakeFileRecord("NEW.ZIP");
-    append.Append(first, "new\r\n");
+    ASSERT_TRUE(append.Append(first, "new\r\n").ok());
     EXPECT_EQ(first.Int(L::kDescOffset), 1001);
     EXPECT_EQ(first.Int(L::kDescLength), 5);
     FileRecord second = MakeFileRecord("EMPTY.ZIP");
-    append.Append(second, "");
+    ASSERT_TRUE(append.Append(second, "").ok());
     EXPECT_EQ(second.Int(L::kDescOffset), 1006);
     ASSERT_TRUE(append.Finish().ok());
   }
@@ -250,6 +260,7 @@ TEST_F(FileDatabaseTest, AppendingNothingLeavesTheDatabaseAsItIs) {
   board.WriteFile(BoardDir::kFileDb, "GAMES.DAT", records);
   {
     DatabaseAppend append(database);
+    ASSERT_TRUE(append.Start().ok());
     ASSERT_TRUE(append.Finish().ok());
   }
   EXPECT_EQ(ReadBytes(Live(".DAT")), records);  // the cut record is not cut off
@@ -260,9 +271,12 @@ TEST_F(FileDatabaseTest, AppendingNothingLeavesTheDatabaseAsItIs) {
 TEST_F(FileDatabaseTest, AppendToAMissingDatabaseStartsAtPositionOne) {
   {
     DatabaseAppend append(database);
-    EXPECT_EQ(append.LiveRecordCount(), 0);
+    ASSERT_TRUE(append.Start().ok());
+    int64_t count = -1;
+    ASSERT_TRUE(append.LiveRecordCount(&count).ok());
+    EXPECT_EQ(count, 0);
     FileRecord record = MakeFileRecord("A.ZIP");
-    append.Append(record, "a\r\n");
+    ASSERT_TRUE(append.Append(record, "a\r\n").ok());
     EXPECT_EQ(record.Int(L::kDescOffset), 1);
     ASSERT_TRUE(append.Finish().ok());
   }
@@ -328,9 +342,12 @@ class MoveBackTest : public FileDatabaseTest {
   // Rebuilds keeping only B.ZIP; both live files change.
   Status DropFirst() {
     DatabaseRebuild rebuild(database);
-    FileRecord record = rebuild.ReadRecord(2);
-    std::string description = rebuild.ReadDescription(record);
-    rebuild.Keep(record, description);
+    ThrowIfFailed(rebuild.Start());
+    FileRecord record;
+    std::string description;
+    ThrowIfFailed(rebuild.ReadRecord(2, &record));
+    ThrowIfFailed(rebuild.ReadDescription(record, &description));
+    ThrowIfFailed(rebuild.Keep(record, description));
     return rebuild.Finish();
   }
   void ExpectNewPair() const {
@@ -366,7 +383,7 @@ TEST_F(MoveBackTest, TornSwapIsCompletedByTheNextProbe) {
   EXPECT_TRUE(Exists(Work(".MOV")));
   // While the record file cannot be replaced, the database stays out of every scan.
   EXPECT_FALSE(database.ProbeForScan().ok());
-  EXPECT_THROW(database.ClearWorkCopies(), ProcedureFailure);
+  EXPECT_FALSE(database.ClearWorkCopies().ok());
   int64_t removed = 0;
   EXPECT_FALSE(database.Empty(&removed).ok());
   EXPECT_EQ(removed, -1);
@@ -445,7 +462,7 @@ TEST_F(MoveBackTest, MarkerNotAsTheProgramWritesItLeavesTheDatabaseAlone) {
     EXPECT_NE(s.message().find("GAMES.MOV to let the database be updated: "), std::string::npos);
     int64_t removed = 0;
     EXPECT_TRUE(database.Empty(&removed).untrusted());
-    EXPECT_THROW(database.ClearWorkCopies(), ProcedureFailure);
+    EXPECT_FALSE(database.ClearWorkCopies().ok());
     ExpectOldPair();
     EXPECT_TRUE(Exists(Work(".MOV")));
     env.ClearFailures();

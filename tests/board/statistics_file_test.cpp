@@ -61,12 +61,12 @@ TEST_F(StatisticsFileTest, ShortFileIsCompletedWithZeros) {
 TEST_F(StatisticsFileTest, OverflowIsAFailureAndChangesNothing) {
   std::string original = std::string(52, 'x') + Counter(1) + Counter(2147483647) + "rest";
   WriteBytes(dir_.Sub("STATKELB.DAT"), original);
-  EXPECT_THROW(AddToStatistics(context_, 1), std::exception);
+  EXPECT_FALSE(AddToStatistics(context_, 1).ok());
   EXPECT_EQ(Stats(), original);
   // An amount that would overflow the sum's own arithmetic is refused the same way.
   for (int64_t amount :
        {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
-    EXPECT_THROW(AddToStatistics(context_, amount), std::exception) << amount;
+    EXPECT_FALSE(AddToStatistics(context_, amount).ok()) << amount;
     EXPECT_EQ(Stats(), original);
   }
 }

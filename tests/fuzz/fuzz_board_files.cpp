@@ -124,10 +124,8 @@ void WalkDatabases(RunContext& context, ScratchBoard& board, std::string_view in
     NormalizeDatabasePath(database.Text(DatabaseRecordLayout::kPath));
     FileDatabase named(context, database.Text(DatabaseRecordLayout::kName));
   };
-  try {
-    marlwick::WalkDatabases(context, hooks);
-  } catch (const ProcedureFailure&) {
-  }
+  bool walked = false;
+  marlwick::WalkDatabases(context, hooks, &walked);
 }
 
 // Records and store of the database FUZZ, rebuilt keeping every other record or appended to.
@@ -137,23 +135,26 @@ void WorkOnDatabase(RunContext& context, ScratchBoard& board, std::string_view i
   board.Write("FILEDB/FUZZ.DAT", records);
   board.Write("FILEDB/FUZZ.BIN", store);
   FileDatabase database(context, "FUZZ");
-  try {
-    if (rebuild) {
-      DatabaseRebuild work(database);
-      for (int64_t n = 1; n <= work.RecordCount(); ++n) {
-        FileRecord record = work.ReadRecord(n);
-        std::string description = work.ReadDescription(record);
-        if (n % 2 == 1) work.Keep(record, description);
-      }
-      work.Finish();
-    } else {
-      DatabaseAppend work(database);
-      int64_t count = work.LiveRecordCount();
-      FileRecord record = count > 0 ? work.ReadLiveRecord(count) : FileRecord::FromBytes(records);
-      work.Append(record, store.substr(0, 64));
-      work.Finish();
+  if (rebuild) {
+    DatabaseRebuild work(database);
+    Status s = work.Start();
+    for (int64_t n = 1; s.ok() && n <= work.RecordCount(); ++n) {
+      FileRecord record;
+      std::string description;
+      s = work.ReadRecord(n, &record);
+      if (s.ok()) s = work.ReadDescription(record, &description);
+      if (s.ok() && n % 2 == 1) s = work.Keep(record, description);
     }
-  } catch (const ProcedureFailure&) {
+    if (s.ok()) work.Finish();
+  } else {
+    DatabaseAppend work(database);
+    int64_t count = 0;
+    Status s = work.Start();
+    if (s.ok()) s = work.LiveRecordCount(&count);
+    FileRecord record = FileRecord::FromBytes(records);
+    if (s.ok() && count > 0) s = work.ReadLiveRecord(count, &record);
+    if (s.ok()) s = work.Append(record, store.substr(0, 64));
+    if (s.ok()) work.Finish();
   }
 }
 
@@ -227,10 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case kStatistics:
       board.Write("DATA/STATKELB.DAT", rest);
-      try {
-        AddToStatistics(context, EdgyNumber(pick));
-      } catch (const ProcedureFailure&) {
-      }
+      AddToStatistics(context, EdgyNumber(pick));
       break;
     case kNetEntry: {
       auto [key, entries] = Split(rest, 1);
