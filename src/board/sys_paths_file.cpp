@@ -82,6 +82,10 @@ SysPathsRecord GetSysPathsCfg(RunContext& context, bool from_current_directory, 
   return result;
 }
 
+bool IsBlankSysPath(const std::string& value) {
+  return value.find_first_not_of(std::string(" \0", 2)) == std::string::npos;
+}
+
 Status CheckRunPaths(const SysPathsRecord& record) {
   std::string empty;
   int count = 0;
@@ -91,8 +95,7 @@ Status CheckRunPaths(const SysPathsRecord& record) {
                   kMembers[i] == &SysPathsRecord::DataPath ||
                   kMembers[i] == &SysPathsRecord::TempPath ||
                   kMembers[i] == &SysPathsRecord::FileDbPath;
-    // Blank as the board writes it: spaces, or the zero bytes of a field never filled.
-    if (!needed || value.find_first_not_of(std::string(" \0", 2)) != std::string::npos) continue;
+    if (!needed || !IsBlankSysPath(value)) continue;
     empty += std::string(empty.empty() ? "" : ", ") + std::string(kSysPathsFields[i].name);
     ++count;
   }

@@ -16,6 +16,9 @@ std::string EncodeSysPaths(const SysPathsRecord& record);
 // from the loaded HomePath. A failure is logged, sets `failed` and gives a blank record.
 SysPathsRecord GetSysPathsCfg(RunContext& context, bool from_current_directory, bool& failed);
 
+// A field as the board leaves it unset: spaces, or the zero bytes of a field never filled.
+bool IsBlankSysPath(const std::string& value);
+
 // OK when every field a run works in (HomePath, DataPath, TempPath, FileDbPath) names a
 // directory; otherwise a failure naming the empty fields: "SYSPATHS.CFG TempPath is empty".
 Status CheckRunPaths(const SysPathsRecord& record);

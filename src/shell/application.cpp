@@ -228,10 +228,12 @@ ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
   }
   Preview preview{work.path(), out, err};
   // What a run writes beside the live files (work copies, extractions, scratch files) goes to
-  // the preview's own directory; the other writing ends ask context_.preview.
+  // the preview's own directory; the other writing ends ask context_.preview. A board without
+  // them keeps its blanks, so that the preview fails as its run would.
   SysPathsRecord board_paths = context_.SysPaths;
-  context_.SysPaths.TempPath = work.path();
-  context_.SysPaths.ScratchPath = work.path();
+  for (std::string SysPathsRecord::*path : {&SysPathsRecord::TempPath, &SysPathsRecord::ScratchPath}) {
+    if (!IsBlankSysPath(context_.SysPaths.*path)) context_.SysPaths.*path = work.path();
+  }
   context_.preview = &preview;
   auto started = std::chrono::steady_clock::now();
   bool completed = false;

@@ -853,10 +853,14 @@ TEST_F(SynchronisationTest, WatchedQuietRunShowsWhereItIsAndSumsUp) {
 
 TEST_F(SynchronisationTest, EmptySysPathsFieldIsNamedAndNothingIsTouched) {
   std::string sys_paths = ReadBytes(Home("SYSPATHS.CFG"));
-  sys_paths.replace(240, 40, std::string(40, ' '));  // TempPath
-  sys_paths.replace(280, 40, std::string(40, '\0'));  // FileDbPath
+  sys_paths.replace(240, 40, std::string(40, '\0'));  // TempPath, never filled
+  sys_paths.replace(280, 40, std::string(40, ' '));   // FileDbPath
   WriteBytes(Home("SYSPATHS.CFG"), sys_paths);
   std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
+  EXPECT_EQ(Run("/Q /N"), ExitStatus::kRunFailed);  // the preview fails as the run does
+  EXPECT_NE(errors_.str().find("SYSPATHS.CFG TempPath, FileDbPath are empty"), std::string::npos)
+      << errors_.str();
+  app_.reset();
   EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
   EXPECT_NE(ReadBytes(Home("BRDERROR.LOG"))
                 .find("modMarlwick UpdateFiles - SYSPATHS.CFG TempPath, FileDbPath are empty\r\n"),
