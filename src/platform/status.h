@@ -26,6 +26,8 @@ class Status {
     // A file this program relies on is not one it made: another user's, writable by others,
     // under a second name, a link, or not a regular file at all. Nothing it names is used.
     kUntrusted,
+    // A write that a preview's layer refused: the run would have made it.
+    kPreviewed,
   };
 
   Status() = default;
@@ -81,6 +83,7 @@ class Status {
   bool not_found() const { return kind_ == Kind::kNotFound; }
   bool changed() const { return kind_ == Kind::kChanged; }
   bool untrusted() const { return kind_ == Kind::kUntrusted; }
+  bool previewed() const { return kind_ == Kind::kPreviewed; }
   // The operating system's error number (0 when the layer failed without one).
   int code() const { return code_; }
   // The whole text, as the error log writes it.

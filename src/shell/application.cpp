@@ -60,7 +60,7 @@ bool AnyOn(const std::string& command_line, std::initializer_list<const char*> n
 }  // namespace
 
 Application::Application(Env& env, MainWindowView& view)
-    : env_(env), context_(env, *this), session_(context_), form_(view, session_) {
+    : env_(env), context_(env_, *this), session_(context_), form_(view, session_) {
   view.Attach(form_, *this);
 }
 
@@ -235,9 +235,11 @@ ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
     if (!IsBlankSysPath(context_.SysPaths.*path)) context_.SysPaths.*path = work.path();
   }
   context_.preview = &preview;
+  env_.Begin(work.path());
   auto started = std::chrono::steady_clock::now();
   bool completed = false;
   RunSummary summary = RunToItsEnd(&completed);
+  env_.End();
   context_.preview = nullptr;
   context_.SysPaths = board_paths;
   out << SummaryText(summary, std::chrono::steady_clock::now() - started, "standard error") << "\n";

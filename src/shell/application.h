@@ -10,6 +10,7 @@
 #include "shell/main_window.h"
 #include "shell/main_window_events.h"
 #include "shell/main_window_view.h"
+#include "shell/preview_env.h"
 #include "shell/run_watcher.h"
 #include "shell/start_arguments.h"
 #include "sync/run_session.h"
@@ -91,7 +92,8 @@ class Application : public EventPump, public MainWindowEvents {
   void cmdStop_Click();
   void TakeActivationRequest();
 
-  Env& env_;
+  // The real layer, which refuses a preview's writes outside its own directory.
+  PreviewEnv env_;
   RunContext context_;
   RunSession session_;
   frmMain form_;
