@@ -10,16 +10,6 @@ Status DatabaseAppend::Start() {
   Env& env = database_.env();
   Status s = database_.ClearWorkCopies();
   if (!s.ok()) return s;
-  bool pair_whole =
-      FileExists(env, database_.live_records()) && FileExists(env, database_.live_store());
-  if (database_.previewing() && !pair_whole) {
-    // A preview creates no live file: its work copies start as the files a run would create,
-    // and the names the database holds are read from them.
-    s = StartWorkCopies();
-    if (!s.ok()) return s;
-    return RecordFileReader::Open(env, database_.work_records(), FileRecord::kSize,
-                                  &live_records_);
-  }
   for (const std::string& live : {database_.live_records(), database_.live_store()}) {
     // Never truncating: the board may have created the file since it was found missing.
     s = CreateEmptyFileStatus(env, live, false);
@@ -53,7 +43,7 @@ Status DatabaseAppend::StartWorkCopies() {
   Env& env = database_.env();
   for (const auto& [live, work] : {std::pair{database_.live_records(), database_.work_records()},
                                    std::pair{database_.live_store(), database_.work_store()}}) {
-    // Only a preview's run finds a live file missing here: it did not create it.
+    // A live file the board removed since Start is started empty.
     Status s;
     if (FileExists(env, live)) {
       s = env.CopyFile(live, work);

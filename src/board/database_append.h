@@ -22,8 +22,7 @@ class DatabaseAppend {
   // Clears the database's work copies, creates a missing live NAME.DAT or NAME.BIN as an
   // empty file and opens the live NAME.DAT for shared reading. The work copies are made at
   // the first Append, so that a database that gains nothing is left exactly as it is and the
-  // board's changes to it meanwhile survive. A preview's run creates no live file: it reads
-  // the names from work copies that start as a run would find the pair.
+  // board's changes to it meanwhile survive.
   Status Start();
 
   // The live pair's stamps, read before the live NAME.DAT was opened (zero: not read).

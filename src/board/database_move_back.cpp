@@ -210,12 +210,6 @@ Status ReadSpoolProgress(Env& env, const std::string& path, SpoolProgress* progr
 }  // namespace
 
 Status FileDatabase::MoveBack(const PendingHatch& hatch, const LivePairStamps& read) {
-  if (previewing()) {
-    // Deleted at once, so that a preview never holds more than one database's copies.
-    DeleteFileIfExists(env_, work_records_);
-    DeleteFileIfExists(env_, work_store_);
-    return Status::OK();
-  }
   std::string marker_content;
   std::vector<FileReplacement> pending;
   for (const Replacement& replacement : Replacements(*this, read)) {

@@ -58,16 +58,6 @@ Status FileDatabase::ClearWorkCopies() {
 
 Status FileDatabase::Empty(int64_t* records_removed) {
   *records_removed = -1;
-  if (previewing()) {
-    Status s = ProbeLivePair();
-    FileAttributes attributes;
-    if (s.ok()) {
-      *records_removed = env_.GetAttributes(live_records_, &attributes).ok()
-                             ? static_cast<int64_t>(attributes.size / FileRecord::kSize)
-                             : 0;
-    }
-    return s;
-  }
   Status s = FinishPendingMoveBack();
   if (s.ok()) s = DeliverWaitingEntries();
   if (!s.ok()) return s;

@@ -63,8 +63,6 @@ class FileDatabase {
   const std::string& work_records() const { return work_records_; }
   const std::string& work_store() const { return work_store_; }
   const std::string& network_marker() const { return network_marker_; }
-  // A preview's run: the live pair is only read, never created, emptied or replaced.
-  bool previewing() const { return context_.preview != nullptr; }
 
   // The probe before a scan works on the database. Completes a move back that an earlier run
   // left unfinished, offers waiting network entries to their spool, then tests the live
@@ -81,7 +79,7 @@ class FileDatabase {
   // locked first, and while either cannot be (another program holds it) neither is touched.
   // The record file is emptied first, so that no record ever points into a store that is gone.
   // `records_removed` gets the number of whole records the record file held once it is
-  // emptied, and stays -1 while it is not. A preview's run only probes the pair.
+  // emptied, and stays -1 while it is not.
   Status Empty(int64_t* records_removed);
 
   // Called once the work copies are closed. A work copy equal byte for byte to its live file
@@ -93,8 +91,7 @@ class FileDatabase {
   // had already replaced, the pair is completed at once or by the next probe. `hatch` joins
   // the waiting network entries once the records are in place, and only then, and they are
   // offered to their spool. When the board changed a live file since `read`
-  // (Status::changed()), nothing is replaced. A preview's run deletes the work copies and
-  // replaces and hatches nothing: what the move back would do is done.
+  // (Status::changed()), nothing is replaced.
   Status MoveBack(const PendingHatch& hatch = {}, const LivePairStamps& read = {});
 
   // The live pair's change stamps now. Taken before a scan opens the files, so that any

@@ -21,18 +21,6 @@ int32_t NextNumber(const std::string& stored) {
   return static_cast<int32_t>(next < 1 || next > kHighestNumber ? 1 : next);
 }
 
-// The number a run would take, read and left for that run; a missing file stays missing.
-int32_t PeekNextNumber(Env& env, const std::string& path) {
-  std::string stored;
-  if (FileExists(env, path)) {
-    std::unique_ptr<File> file;
-    ThrowIfFailed(
-        env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file));
-    ThrowIfFailed(file->ReadAt(0, kLastNumber.width, &stored));
-  }
-  return NextNumber(stored);
-}
-
 }  // namespace
 
 int32_t GetSeqNum(RunContext& context, bool& failed) {
@@ -40,11 +28,6 @@ int32_t GetSeqNum(RunContext& context, bool& failed) {
   bool completed = false;
   TrapAndLog(context, "GetSeqNum", "modHOLT", [&] {
     std::string path = BoardFilePath(context.SysPaths.DataPath, kSeqNumFileName);
-    if (context.preview != nullptr) {
-      result = PeekNextNumber(context.env, path);
-      completed = true;
-      return;
-    }
     std::unique_ptr<File> file;
     ThrowIfFailed(context.env.OpenFile(path, Access::kReadWrite, Share::kDenyNone,
                                        Disposition::kOpenAlways, &file));

@@ -28,7 +28,6 @@ void AddTo(std::string& block, const FieldSpec& counter, int64_t amount) {
 }  // namespace
 
 Status AddToStatistics(RunContext& context, int64_t files_added) {
-  if (context.preview != nullptr) return Status::OK();
   std::string path = BoardFilePath(context.SysPaths.DataPath, kStatisticsFileName);
   std::unique_ptr<File> file;
   std::string block;

@@ -130,7 +130,7 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
       if (!target.empty()) {
         if (!RunBatchCommand(BuildCommandLine(archiver->ExtractCommand, InterpreterPath(env, path),
                                               target, InterpreterPath(env, work)),
-                             BatchFile(), BatchKind::kExtraction)) {
+                             kBatchFileName, BatchKind::kExtraction)) {
           // The archive was not looked into (a full disk, say): its description is unknown,
           // not missing.
           if (failed != nullptr) *failed = true;
@@ -156,21 +156,13 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
         FileExists(env, comment_file)) {
       if (RunBatchCommand(BuildCommandLine(archiver->CommentCommand, InterpreterPath(env, path),
                                            InterpreterPath(env, comment_file), ""),
-                          BatchFile(), BatchKind::kComment)) {
+                          kBatchFileName, BatchKind::kComment)) {
         last_archive_ = path;
       }
     }
     description = text;
   });
   return description;
-}
-
-std::string ArchiveDescriber::BatchFile() const {
-  // A preview writes nothing in the home directory.
-  if (context_.preview != nullptr) {
-    return BoardFilePath(context_.preview->work_directory, kBatchFileName);
-  }
-  return kBatchFileName;
 }
 
 std::string ArchiveDescriber::ReadDescriptionFile(const std::string& path) {
@@ -272,8 +264,11 @@ bool ArchiveDescriber::RunBatchCommand(const std::string& command_line,
       std::unique_ptr<File> file;
       ThrowIfFailed(context_.env.OpenFile(name, Access::kWrite, Share::kDenyNone,
                                           Disposition::kCreateAlways, &file));
+      // The batch removes itself under the name this system gives it.
+      std::string native;
+      ThrowIfFailed(context_.env.NativePath(name, &native));
       ThrowIfFailed(file->WriteAt(0, std::string("@ECHO OFF") + kCrLf + command_line + kCrLf +
-                                         "DEL " + name + " > NUL." + kCrLf));
+                                         "DEL " + native + " > NUL." + kCrLf));
       ThrowIfFailed(file->Close());
     }
     ThrowIfFailed(context_.env.StartBatch(name, &last_batch_));

@@ -66,8 +66,6 @@ class ArchiveDescriber {
   // half extracted.
   void EndLastExtraction();
   std::string ReadDescriptionFile(const std::string& path);
-  // Where the batch file is written: the current directory, a preview's own directory.
-  std::string BatchFile() const;
   // Logs the program a command line starts when it is not installed, once a run.
   void ReportMissingProgram(const std::string& command_line);
 

@@ -226,22 +226,21 @@ ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
                  work.error());
     return ExitStatus::kRunFailed;
   }
-  Preview preview{work.path(), out, err};
-  // What a run writes beside the live files (work copies, extractions, scratch files) goes to
-  // the preview's own directory; the other writing ends ask context_.preview. A board without
-  // them keeps its blanks, so that the preview fails as its run would.
-  SysPathsRecord board_paths = context_.SysPaths;
-  for (std::string SysPathsRecord::*path : {&SysPathsRecord::TempPath, &SysPathsRecord::ScratchPath}) {
-    if (!IsBlankSysPath(context_.SysPaths.*path)) context_.SysPaths.*path = work.path();
+  // Everything the run would write lands in the preview's own directory, where the rest of the
+  // run reads it; only the run log's and the error log's lines are output of their own.
+  Status begun = env_.Begin(work.path(), {Trim(context_.SysPaths.TempPath),
+                                          Trim(context_.SysPaths.ScratchPath)});
+  if (!begun.ok()) {
+    Say(err, "cannot make the preview's working directory: " + begun.message());
+    return ExitStatus::kRunFailed;
   }
+  Preview preview{out, err};
   context_.preview = &preview;
-  env_.Begin(work.path());
   auto started = std::chrono::steady_clock::now();
   bool completed = false;
   RunSummary summary = RunToItsEnd(&completed);
   env_.End();
   context_.preview = nullptr;
-  context_.SysPaths = board_paths;
   out << SummaryText(summary, std::chrono::steady_clock::now() - started, "standard error") << "\n";
   out.flush();
   return completed && summary.failures == 0 ? ExitStatus::kDone : ExitStatus::kRunFailed;
