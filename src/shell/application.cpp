@@ -241,7 +241,9 @@ ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
   RunSummary summary = RunToItsEnd(&completed);
   env_.End();
   context_.preview = nullptr;
-  out << SummaryText(summary, std::chrono::steady_clock::now() - started, "standard error") << "\n";
+  out << SummaryText(summary, std::chrono::steady_clock::now() - started, "standard error",
+                     "preview")
+      << "\n";
   out.flush();
   return completed && summary.failures == 0 ? ExitStatus::kDone : ExitStatus::kRunFailed;
 }

@@ -41,8 +41,8 @@ std::string SignalName(int signal_number) {
 }  // namespace
 
 std::string SummaryText(const RunSummary& summary, std::chrono::steady_clock::duration took,
-                        std::string_view failures_shown_in) {
-  std::string text = "marlwick: ";
+                        std::string_view failures_shown_in, std::string_view lead) {
+  std::string text = std::string(lead) + ": ";
   if (summary.stop_signal != 0) text += "stopped by " + SignalName(summary.stop_signal) + ", ";
   text += Count(summary.files_added, "file added", "files added") + ", " +
           std::to_string(summary.files_removed) + " removed, " +

@@ -22,9 +22,9 @@ struct RunSummary {
 // "marlwick: 5 files added, 2 removed, 1 database skipped, 0 failures, 3.2 s", after
 // "stopped by SIGINT, " when a signal stopped the run; failures are
 // said to be found in `failures_shown_in`, or, when the log could not take their lines, said
-// to be lost.
+// to be lost. A preview's summary is led by "preview: " (`lead`).
 std::string SummaryText(const RunSummary& summary, std::chrono::steady_clock::duration took,
-                        std::string_view failures_shown_in);
+                        std::string_view failures_shown_in, std::string_view lead = "marlwick");
 
 // A person watching a quiet run on a terminal: shown the run's progress while it works and a
 // summary when it ends. Start-up is given one only when someone can be watching; under cron

@@ -101,7 +101,7 @@ TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
        "",
        [](BoardWriter& board) { WriteBytes(board.RootPath("FILES/UPLOADS/new.txt"), "new"); },
        {"Added..:  NEW.TXT       UPLOADS  - new.txt"},
-       "marlwick: 1 file added, 0 removed, 0 databases skipped, 0 failures"},
+       "preview: 1 file added, 0 removed, 0 databases skipped, 0 failures"},
       {"removes",
        "",
        [](BoardWriter& board) {
@@ -113,7 +113,7 @@ TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
        {"Removed:  OLD.ZIP       UPLOADS  - Old one",
         "Removed:  *.*           GONE     - C:\\BBS\\FILES\\GONE",
         "Warning: database GONE would lose every record (2)"},
-       "marlwick: 0 files added, 3 removed, 0 databases skipped, 0 failures"},
+       "preview: 0 files added, 3 removed, 0 databases skipped, 0 failures"},
       {"every record of a database whose files are gone",
        "",
        [](BoardWriter& board) {
@@ -121,12 +121,12 @@ TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
        },
        {"Removed:  KEPT.TXT      UPLOADS  - Kept",
         "Warning: database UPLOADS would lose every record (1)"},
-       "marlwick: 0 files added, 1 removed, 0 databases skipped, 0 failures"},
+       "preview: 0 files added, 1 removed, 0 databases skipped, 0 failures"},
       {"network database",
        "/H",
        [](BoardWriter& board) { WriteBytes(board.RootPath("FILES/NET/hatch.txt"), "h"); },
        {"Added..:  HATCH.TXT     NETWORK  - hatch.txt"},
-       "marlwick: 1 file added, 0 removed, 0 databases skipped, 0 failures"},
+       "preview: 1 file added, 0 removed, 0 databases skipped, 0 failures"},
       {"database whose files the run would create",
        "",
        [](BoardWriter& board) {
@@ -135,7 +135,7 @@ TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
          WriteBytes(board.RootPath("FILES/NET/hatch.txt"), "h");
        },
        {"Added..:  HATCH.TXT     NETWORK  - hatch.txt"},
-       "marlwick: 1 file added, 0 removed, 0 databases skipped, 0 failures"},
+       "preview: 1 file added, 0 removed, 0 databases skipped, 0 failures"},
       {"locked database",
        "",
        [&](BoardWriter& board) {
@@ -143,7 +143,7 @@ TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
          holder = Hold(board.Path(BoardDir::kFileDb, "UPLOADS.DAT"));
        },
        {"Removed:  ERROR         UPLOADS  - Database file was locked..."},
-       "marlwick: 0 files added, 0 removed, 1 database skipped, 0 failures"},  // once a run
+       "preview: 0 files added, 0 removed, 1 database skipped, 0 failures"},  // once a run
       {"pending move back and an archive with a comment command",
        "",
        [](BoardWriter& board) {
@@ -156,7 +156,7 @@ TEST_F(PreviewTest, ChangesNoByteOfTheBoardAndShowsWhatTheRunThenDoes) {
          WriteBytes(board.RootPath("FILES/NET/desc.zip"), "PK FILE_ID.DIZ");
        },
        {"Added..:  DESC.ZIP      NETWORK  - PK FILE_ID.DIZ"},
-       "marlwick: 1 file added, 0 removed, 0 databases skipped, 0 failures"},
+       "preview: 1 file added, 0 removed, 0 databases skipped, 0 failures"},
   };
   for (const PreviewCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,6 +225,142 @@ TEST_F(PreviewTest, ErrorLinesGoToStandardErrorInsteadOfTheErrorLog) {
   EXPECT_NE(output_.str().find("1 failure (see standard error)"), std::string::npos)
       << output_.str();
 }
+
+// A board the preview and then the run meet: built on the fixture's board, with a holder of
+// a file when the case holds one.
+struct EqualRunCase {
+  const char* name;
+  const char* switches;
+  std::function<void(BoardWriter&, std::unique_ptr<File>&)> build;
+};
+
+class PreviewEqualsTheRunTest : public PreviewTest,
+                                public ::testing::WithParamInterface<EqualRunCase> {
+ protected:
+  // The error-log lines in a text: those led by the fixture clock's time stamp.
+  static std::vector<std::string> ErrorLines(const std::string& text, const std::string& end) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(text, end)) {
+      if (line.rfind("Thu 2007-03-01 14:05:09 ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+  }
+};
+
+// The file opened as the board's programs open it.
+std::unique_ptr<File> HeldByTheBoard(const std::string& path) {
+  std::unique_ptr<File> holder;
+  Env::Default().OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
+                          &holder);
+  return holder;
+}
+
+// A file a run wrote for itself, as an earlier run would have left it.
+void WriteOwn(BoardWriter& board, BoardDir dir, const std::string& name, const std::string& bytes) {
+  board.WriteFile(dir, name, bytes);
+  std::filesystem::permissions(board.Path(dir, name), std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_write);
+}
+
+// SYSPATHS.CFG with one field replaced, padded as the board pads it.
+void SetSysPath(BoardWriter& board, size_t offset, const std::string& value) {
+  std::string image = ReadBytes(board.Path(BoardDir::kHome, "SYSPATHS.CFG"));
+  image.replace(offset, 40, value + std::string(40 - value.size(), ' '));
+  board.WriteFile(BoardDir::kHome, "SYSPATHS.CFG", image);
+}
+
+TEST_P(PreviewEqualsTheRunTest, EntriesFailuresAndStatus) {
+  std::unique_ptr<File> holder;
+  GetParam().build(board_, holder);
+  std::map<std::string, std::string> before = Snapshot(dir_.path());
+  ExitStatus previewed = Run("/N " + std::string(GetParam().switches));
+  EXPECT_EQ(Changed(before, Snapshot(dir_.path())), std::vector<std::string>{});
+  std::vector<std::string> entries;
+  std::vector<std::string> shown = Lines(output_.str(), "\n");
+  for (size_t i = 0; i + 1 < shown.size(); ++i) {  // the last line is the summary
+    if (shown[i].rfind("Warning: ", 0) != 0 && !shown[i].empty()) entries.push_back(shown[i]);
+  }
+  std::vector<std::string> preview_errors = ErrorLines(errors_.str(), "\n");
+
+  app_.reset();
+  EXPECT_EQ(Run("/Q " + std::string(GetParam().switches)), previewed) << errors_.str();
+  std::vector<std::string> logged;
+  for (const std::string& line : Lines(RunLogEntries(), "\r\n")) {
+    if (!line.empty()) logged.push_back(line);
+  }
+  EXPECT_EQ(entries, logged);
+  EXPECT_EQ(preview_errors, ErrorLines(ReadBytes(Home("BRDERROR.LOG")), "\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, PreviewEqualsTheRunTest,
+    ::testing::Values(
+        EqualRunCase{"AddsAndRemovals", "",
+                     [](BoardWriter& board, std::unique_ptr<File>&) {
+                       WriteBytes(board.RootPath("FILES/UPLOADS/new.txt"), "new");
+                       board.WriteFileDatabase("UPLOADS",
+                                               {{MakeFileRecord("KEPT.TXT", "Kept"), "kept"},
+                                                {MakeFileRecord("OLD.ZIP", "Old one"), "old"}});
+                     }},
+        EqualRunCase{"ADatabaseLosingEveryRecord", "",
+                     [](BoardWriter& board, std::unique_ptr<File>&) {
+                       std::filesystem::remove(board.RootPath("FILES/UPLOADS/kept.txt"));
+                     }},
+        EqualRunCase{"NetworkDatabases", "/H",
+                     [](BoardWriter& board, std::unique_ptr<File>&) {
+                       WriteBytes(board.RootPath("FILES/NET/hatch.txt"), "h");
+                       WriteBytes(board.RootPath("FILES/NET/more.txt"), "m");
+                     }},
+        EqualRunCase{"RecordFileHeld", "",
+                     [](BoardWriter& board, std::unique_ptr<File>& holder) {
+                       WriteBytes(board.RootPath("FILES/UPLOADS/new.txt"), "new");
+                       holder = HeldByTheBoard(board.Path(BoardDir::kFileDb, "UPLOADS.DAT"));
+                     }},
+        EqualRunCase{"StoreHeld", "",
+                     [](BoardWriter& board, std::unique_ptr<File>& holder) {
+                       WriteBytes(board.RootPath("FILES/UPLOADS/new.txt"), "new");
+                       holder = HeldByTheBoard(board.Path(BoardDir::kFileDb, "UPLOADS.BIN"));
+                     }},
+        EqualRunCase{"UnmappedDriveInADatabasePath", "",
+                     [](BoardWriter& board, std::unique_ptr<File>&) {
+                       board.WriteDatabases(
+                           {MakeDatabase("UPLOADS", board.BoardPath("FILES\\UPLOADS"), "A"),
+                            MakeDatabase("FAR", "Q:\\FILES\\FAR", "A")});
+                       board.WriteFileDatabase("FAR", {{MakeFileRecord("FAR.ZIP", "Far"), "f"}});
+                     }},
+        EqualRunCase{"UnmappedDriveInSysPaths", "",
+                     [](BoardWriter& board, std::unique_ptr<File>&) {
+                       SetSysPath(board, 240, "Q:\\BBS\\TEMP");  // TempPath
+                       WriteBytes(board.RootPath("FILES/UPLOADS/new.txt"), "new");
+                     }},
+        EqualRunCase{"MalformedSysPaths", "",
+                     [](BoardWriter& board, std::unique_ptr<File>&) {
+                       SetSysPath(board, 280, "");  // FileDbPath
+                     }},
+        EqualRunCase{"PendingMoveBackWithADifferentPair", "",
+                     [](BoardWriter& board, std::unique_ptr<File>&) {
+                       // What a run killed inside its swap leaves: a pair without OLD.ZIP.
+                       board.WriteFileDatabase("UPLOADS",
+                                               {{MakeFileRecord("KEPT.TXT", "Kept"), "kept"}});
+                       for (const char* file : {"UPLOADS.DAT", "UPLOADS.BIN"}) {
+                         WriteOwn(board, BoardDir::kTemp, file,
+                                  ReadBytes(board.Path(BoardDir::kFileDb, file)));
+                       }
+                       WriteOwn(board, BoardDir::kTemp, "UPLOADS.MOV",
+                                "UPLOADS.BIN\r\nUPLOADS.DAT\r\nEND\r\n");
+                       board.WriteFileDatabase("UPLOADS",
+                                               {{MakeFileRecord("KEPT.TXT", "Kept"), "kept"},
+                                                {MakeFileRecord("OLD.ZIP", "Old one"), "old"},
+                                                {MakeFileRecord("NEW.TXT", "New"), "new"}});
+                       WriteBytes(board.RootPath("FILES/UPLOADS/new.txt"), "new");
+                     }},
+        EqualRunCase{"EntriesWaitingForTheSpool", "/H",
+                     [](BoardWriter& board, std::unique_ptr<File>&) {
+                       WriteOwn(board, BoardDir::kTemp, "NETWORK.HAT",
+                                "SPOOL.NET\r\nWAITING.ZIP entry\r\n");
+                       WriteBytes(board.RootPath("FILES/NET/hatch.txt"), "h");
+                     }}),
+    [](const ::testing::TestParamInfo<EqualRunCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace marlwick::testing_support
