@@ -13,8 +13,7 @@ inline constexpr char kSeqNumFileName[] = "DBSEQ.DAT";
 // as 1, a file of 1 to 3 bytes as a number whose missing high bytes are 0). Numbers run from
 // 1 to 3,999,999 and then start again at 1; a stored number outside that range is followed
 // by 1 as well. The file is shared, without a lock, with the board's programs, which take
-// numbers from it too. A failure is logged, sets `failed` and gives 0. A preview's run gets
-// the next number without taking it: the file is neither written nor created.
+// numbers from it too. A failure is logged, sets `failed` and gives 0.
 int32_t GetSeqNum(RunContext& context, bool& failed);
 
 }  // namespace marlwick

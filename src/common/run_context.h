@@ -33,8 +33,8 @@ struct RunContext {
   bool RunActive = false;
   bool QuietMode = false;
   int32_t StopRequested = 0;  // 1 after Cancel; tested between databases only
-  // Set for a preview's run: nothing is written on the board (see Preview). Owned by
-  // whoever starts the preview.
+  // Set for a preview's run, whose layer keeps the board as it is: where its output goes
+  // (see Preview). Owned by whoever starts the preview.
   const Preview* preview = nullptr;
   // Failures written to the error log since the program started (see LogFailure); a run's
   // share is the difference across it.

@@ -27,8 +27,7 @@ inline constexpr size_t kMaxDescriptionFileBytes = 1 << 20;
 // Finds a new file's description inside the file: an MP3's tags, or the FILE_ID.DIZ or
 // DESC.SDI of an archive, extracted with the board's archiver commands from ARCS.CFG through a
 // generated batch file. Keeps the batch it started last, so that no two batches race on
-// MARLW.BAT. A preview's run extracts into its own directory and writes no comment into an
-// archive.
+// MARLW.BAT. A preview's run writes no comment into an archive.
 class ArchiveDescriber {
  public:
   explicit ArchiveDescriber(RunContext& context) : context_(context) {}

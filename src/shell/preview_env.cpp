@@ -195,10 +195,17 @@ Status PreviewEnv::FindFiles(const std::string& pattern, const SearchFilter& fil
   for (DirEntry& entry : *entries) {
     std::string native = JoinAsWritten(where.native, entry.name);
     if (gone_.count(native) != 0) continue;
-    std::string copy;
-    if (!folder.empty()) copy = JoinAsWritten(folder, entry.name);
-    if (auto found = copies_.find(native); found != copies_.end()) copy = found->second;
-    if (!copy.empty() && Exists(target(), copy)) continue;  // listed from the mirror below
+    if (!folder.empty() && Exists(target(), JoinAsWritten(folder, entry.name))) {
+      continue;  // listed from the mirror below
+    }
+    // A file the preview wrote in its place shows as the copy is now.
+    if (auto copy = copies_.find(native); copy != copies_.end()) {
+      FileAttributes now;
+      if (!target().GetAttributes(copy->second, &now).ok()) continue;
+      now.hidden = entry.attributes.hidden;
+      now.system = entry.attributes.system;
+      entry.attributes = now;
+    }
     kept.push_back(std::move(entry));
   }
   if (!folder.empty()) {
