@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/live_pair_stamps.h"
 #include "board/network_spool.h"
 #include "common/run_context.h"
 #include "platform/status.h"
@@ -16,21 +17,6 @@ namespace marlwick {
 // GetNetEntry, GetSeqNum) keep that shape instead: they log a failure themselves and say so
 // through `failed`. A procedure that traps ends on a failed Status with ThrowIfFailed, whose
 // ProcedureFailure carries the Status whole.
-
-// The change stamps of a live pair as a scan read it (0 where unknown): the scan's result
-// replaces the pair only while it is still so.
-struct LivePairStamps {
-  uint64_t records = 0;
-  uint64_t store = 0;
-  // Both stamps move with any write made after they were read.
-  bool settled = false;
-
-  bool operator==(const LivePairStamps& other) const {
-    return records == other.records && store == other.store;
-  }
-  // Both files' stamps were read (0 is "cannot tell").
-  bool Known() const { return records != 0 && store != 0; }
-};
 
 // The files of one file database: the live record file NAME.DAT and description store
 // NAME.BIN in FileDbPath with the network marker NAME.NET, and in TempPath the work copies
@@ -51,6 +37,10 @@ struct LivePairStamps {
 // entries wait exactly when their records are in the database. Delivering NAME.HAT keeps in
 // NAME.SPO where in the spool the entries go, and marks NAME.SPO delivered once the spool is
 // flushed, before NAME.HAT goes: a run ended anywhere in between delivers them once.
+//
+// The formats of NAME.MOV, NAME.HAN, NAME.HAT and NAME.SPO are in marker_formats.h. Each is
+// read back only while it is this program's own file holding only what it writes there;
+// otherwise the database waits, untouched, until the sysop removes it (Status::untrusted()).
 class FileDatabase {
  public:
   // `name` is DatabaseRecord.Name as stored; the files are named by it trimmed and upper-cased.
