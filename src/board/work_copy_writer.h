@@ -21,9 +21,6 @@ class WorkCopyWriter {
   static Status Open(Env& env, const std::string& records_path, const std::string& store_path,
                      std::optional<WorkCopyWriter>* writer);
 
-  // The position (from 1) that the next description will get.
-  int64_t next_position() const { return next_position_; }
-
   // Sets DescOffset to the next position and DescLength to the description's length, writes
   // the record and then the description.
   Status Write(FileRecord& record, std::string_view description);

@@ -11,6 +11,7 @@
 #include "shell/main_window_events.h"
 #include "shell/main_window_view.h"
 #include "shell/preview_env.h"
+#include "shell/run_driver.h"
 #include "shell/run_watcher.h"
 #include "shell/start_arguments.h"
 #include "sync/run_session.h"
@@ -29,7 +30,8 @@ enum class ExitStatus {
   kWindowTakesOver = -1,  // normal start: the window's event loop keeps the program alive
 };
 
-// The program: start-up, the run driver and the main window's handlers over one run session.
+// The program: start-up and its switches, the quiet and preview runs, and the main window's
+// handlers, over one run session; each synchronisation is the run driver's.
 class Application : public EventPump, public MainWindowEvents {
  public:
   Application(Env& env, MainWindowView& view);
@@ -57,8 +59,6 @@ class Application : public EventPump, public MainWindowEvents {
   // came, else the outcome's own.
   int ExitCode(ExitStatus status);
 
-  // One synchronisation run. False when the run driver's own steps failed.
-  bool UpdateFiles();
 
   // MainWindowEvents
   void Click(Control control) override;
@@ -81,9 +81,6 @@ class Application : public EventPump, public MainWindowEvents {
 
  private:
   void ApplySwitches(const std::string& command_line);
-  // One synchronisation to its end, its last batch included; `completed` is false when the
-  // run could not finish its own steps.
-  RunSummary RunToItsEnd(bool* completed);
   // One quiet synchronisation, shown to the watcher if there is one.
   ExitStatus QuietRun(std::ostream& err);
   // A run that changes nothing on the board: what it would write to the run log goes to
@@ -97,10 +94,8 @@ class Application : public EventPump, public MainWindowEvents {
   RunContext context_;
   RunSession session_;
   frmMain form_;
+  RunDriver driver_{context_, session_, form_};
   std::unique_ptr<InstanceLock> instance_lock_;
-  // The error-log lines counted into a run's summary so far.
-  int64_t failures_counted_ = 0;
-  int64_t unwritten_counted_ = 0;
   RunWatcher* watcher_ = nullptr;
   // Set while a quiet run runs: the watcher hears of its progress then only, never of a
   // preview (whose entries go to standard output) or of the steps before the run.

@@ -1,0 +1,84 @@
+#include "shell/run_driver.h"
+
+#include <optional>
+#include <string>
+
+#include "board/statistics_file.h"
+#include "board/sys_paths_file.h"
+#include "common/board_paths.h"
+#include "common/file_helpers.h"
+#include "common/run_log.h"
+#include "common/trap.h"
+#include "shell/command_line.h"
+#include "sync/database_scan.h"
+#include "sync/directory_scan.h"
+
+namespace marlwick {
+
+bool RunDriver::UpdateFiles() {
+  MainWindowView& view = form_.view();
+  RunProgress& progress = session_.progress;
+  bool completed = false;
+  context_.RunActive = true;
+  view.SetBusyPointer(true);
+  form_.EnterRunState();
+  progress.Reset();
+  session_.describer.BeginRun();
+  progress.SetPhase(ScanPhase::kStarting);
+  session_.statistics_pending = 0;
+  context_.reported_once.clear();
+  context_.StopRequested = 0;
+  if (!context_.QuietMode) view.SetFocus(Control::cmdStop);
+
+  TrapAndLog(context_, "UpdateFiles", "modMarlwick", [&] {
+    ThrowIfFailed(CheckRunPaths(context_.SysPaths));
+    std::string run_log = BoardFilePath(context_.SysPaths.HomePath, kRunLogName);
+    if (context_.preview == nullptr) {
+      CloseRunLog(context_);
+      DeleteFileIfExists(context_.env, run_log);
+    }
+    ScanDatabases(session_);
+    ScanDirectories(session_);
+    // Each database counted its files as it gained them; what is left is what they could not.
+    ThrowIfFailed(AddToStatistics(context_, session_.statistics_pending));
+    if (!FileExists(context_.env, run_log)) MarlwickLog(context_, "", "", "", false);
+    DeleteFileIfExists(context_.env, BoardFilePath(context_.SysPaths.ScratchPath, "*.*"));
+    bool signalled = context_.StopSignalled();
+    progress.SetPhase(context_.StopRequested != 0 || signalled ? ScanPhase::kStopped
+                                                               : ScanPhase::kFinished);
+    progress.SetPercentDone(std::nullopt);
+    // A program told to end waits for nobody to close a message.
+    if (!context_.QuietMode && !signalled) {
+      view.ShowMessage("Scanning Completed.", kAppTitle, MessageIcon::kInformation);
+    }
+    completed = true;
+  });
+  CloseRunLog(context_);
+  // After a failure of its own steps the run still returns the window to idle, so that it can
+  // be used and closed again.
+  context_.RunActive = false;
+  form_.EnterIdleState();
+  view.SetBusyPointer(false);
+  return completed;
+}
+
+RunSummary RunDriver::RunToItsEnd(bool* completed) {
+  // The first run also answers for the lines the start-up wrote.
+  int64_t failures_before = failures_counted_;
+  int64_t unwritten_before = unwritten_counted_;
+  *completed = UpdateFiles();
+  failures_counted_ = context_.failures_logged;
+  unwritten_counted_ = context_.failures_unwritten;
+  // The last batch may still be putting the board's comment into an archive, or extracting
+  // into a preview's directory, which must not go before it ends.
+  session_.describer.WaitForLastBatch();
+  const RunProgress& progress = session_.progress;
+  return {progress.FilesAdded(),
+          progress.FilesRemoved(),
+          progress.DatabasesSkipped(),
+          context_.failures_logged - failures_before,
+          context_.failures_unwritten - unwritten_before,
+          context_.env.StopSignal()};
+}
+
+}  // namespace marlwick

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/run_context.h"
+#include "shell/main_window.h"
+#include "shell/run_watcher.h"
+#include "sync/run_session.h"
+
+namespace marlwick {
+
+// One synchronisation from its start to its end, as the window's Update button, a quiet run
+// and a preview start it: the database scan, the directory scan, the statistics, the run log
+// and the scratch directory, with the window in its run state meanwhile.
+class RunDriver {
+ public:
+  RunDriver(RunContext& context, RunSession& session, frmMain& form)
+      : context_(context), session_(session), form_(form) {}
+
+  // One synchronisation run. False when the run driver's own steps failed.
+  bool UpdateFiles();
+
+  // UpdateFiles to its end, its last batch included, and what it did. The first run also
+  // answers for the error-log lines the start-up wrote; each later one for its own.
+  RunSummary RunToItsEnd(bool* completed);
+
+ private:
+  RunContext& context_;
+  RunSession& session_;
+  frmMain& form_;
+  // The error-log lines counted into a run's summary so far.
+  int64_t failures_counted_ = 0;
+  int64_t unwritten_counted_ = 0;
+};
+
+}  // namespace marlwick
