@@ -19,6 +19,8 @@
 
 namespace {
 
+using marlwick::clsMP3ID3v1;
+using marlwick::clsMP3ID3v2;
 using marlwick::FileRecordLayout;
 using namespace marlwick::testing_support;
 

@@ -59,4 +59,3 @@ class clsMP3ID3v1 {
 
 }  // namespace marlwick
 
-using marlwick::clsMP3ID3v1;

@@ -155,4 +155,3 @@ class clsMP3ID3v2 {
 
 }  // namespace marlwick
 
-using marlwick::clsMP3ID3v2;

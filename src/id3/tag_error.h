@@ -40,4 +40,3 @@ TagError TagErrorFromStatus(const Status& status, const std::string& source);
 
 }  // namespace marlwick
 
-using marlwick::TagError;

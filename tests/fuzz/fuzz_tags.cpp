@@ -15,6 +15,10 @@
 
 namespace {
 
+using marlwick::clsMP3ID3v1;
+using marlwick::clsMP3ID3v2;
+using marlwick::TagError;
+
 std::string ScratchFile() {
   static const std::string path = "/tmp/marlwick-fuzz-" + std::to_string(getpid()) + ".mp3";
   return path;
