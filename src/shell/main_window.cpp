@@ -68,40 +68,24 @@ void frmMain::SetOptionsEnabled(bool enabled) {
   for (const OptionSwitch& s : kOptionSwitches) SetEnabled(s.box, enabled);
 }
 
-void frmMain::EnterStartupState() {
-  SetEnabled(Control::mnuFile, false);
-  SetEnabled(Control::mnuHelp, false);
-  SetEnabled(Control::cmdUpdate, false);
-  SetEnabled(Control::cmdCancel, false);
-  SetVisible(Control::cmdStop, false);
-  SetEnabled(Control::cmdStop, false);
-  SetEnabled(Control::flbFiles, false);
-  SetOptionsEnabled(false);
+void frmMain::EnterState(const WindowState& state) {
+  SetEnabled(Control::mnuFile, state.menus);
+  SetEnabled(Control::mnuHelp, state.menus);
+  SetEnabled(Control::cmdCancel, state.cancel);
+  // Update and Stop share their place: one shows at a time.
+  SetVisible(Control::cmdUpdate, !state.stop);
+  SetEnabled(Control::cmdUpdate, state.update);
+  SetVisible(Control::cmdStop, state.stop);
+  SetEnabled(Control::cmdStop, state.stop);
+  SetOptionsEnabled(state.options);
+  SetEnabled(Control::flbFiles, state.file_list);
 }
 
-void frmMain::EnterRunState() {
-  SetEnabled(Control::mnuFile, false);
-  SetEnabled(Control::mnuHelp, false);
-  SetEnabled(Control::cmdCancel, false);
-  SetVisible(Control::cmdUpdate, false);
-  SetEnabled(Control::cmdUpdate, false);
-  SetVisible(Control::cmdStop, true);
-  SetEnabled(Control::cmdStop, true);
-  SetOptionsEnabled(false);
-  SetEnabled(Control::flbFiles, true);
-}
+void frmMain::EnterStartupState() { EnterState({false, false, false, false, false, false}); }
 
-void frmMain::EnterIdleState() {
-  SetEnabled(Control::mnuFile, true);
-  SetEnabled(Control::mnuHelp, true);
-  SetEnabled(Control::cmdCancel, true);
-  SetVisible(Control::cmdUpdate, true);
-  SetEnabled(Control::cmdUpdate, true);
-  SetVisible(Control::cmdStop, false);
-  SetEnabled(Control::cmdStop, false);
-  SetOptionsEnabled(true);
-  SetEnabled(Control::flbFiles, false);
-}
+void frmMain::EnterRunState() { EnterState({false, false, false, true, false, true}); }
+
+void frmMain::EnterIdleState() { EnterState({true, true, true, false, true, false}); }
 
 std::string frmMain::ScanStatusText(ScanPhase phase) {
   switch (phase) {

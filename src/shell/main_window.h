@@ -57,6 +57,16 @@ class frmMain : public ProgressObserver {
   void SetCaption(Control control, const std::string& caption);
   void SetValue(Control control, int value);
   void SetOptionsEnabled(bool enabled);
+  // What a state of the window lets the user reach.
+  struct WindowState {
+    bool menus;
+    bool cancel;
+    bool update;
+    bool stop;  // Stop shows in Update's place
+    bool options;
+    bool file_list;
+  };
+  void EnterState(const WindowState& state);
 
   MainWindowView& view_;
   RunSession& session_;

@@ -7,11 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <set>
 
 #include "platform/env.h"
 #include "platform/path_rules.h"
+#include "platform/swap_leftovers.h"
 #include "platform/posix/batch_runner.h"
 #include "platform/posix/directory_index.h"
 #include "platform/posix/file_swap.h"
@@ -198,7 +197,7 @@ class PosixEnv : public Env {
       posix::NativeReplacement native{"", "", r.source, r.target, r.expected_stamp};
       Status s = ResolveSourceAndTarget(r.source, r.target, &native.from, &native.to);
       if (!s.ok()) return s;
-      SweepOnce(posix::DirectoryOf(native.to));
+      sweep_.Once(posix::DirectoryOf(native.to));
       natives.push_back(std::move(native));
     }
     return posix::ReplaceNativeFiles(natives);
@@ -296,13 +295,6 @@ class PosixEnv : public Env {
     return s.ok() ? resolver_.ResolveForCreate(target, to) : s;
   }
 
-  // What a killed run left of its swaps is removed before the first swap into a directory;
-  // later swaps of this run leave nothing behind.
-  void SweepOnce(const std::string& directory) {
-    std::lock_guard<std::mutex> lock(swept_mutex_);
-    if (swept_.insert(directory).second) posix::RemoveSwapLeftovers(directory);
-  }
-
   // The entries of `directory` that `mask` may select: the one a plain name denotes (looked
   // up, so that the cost stays flat in big directories), or the whole reading for a mask with
   // wildcards (FindFiles matches each). nullptr, with `read_error` set, when the directory
@@ -351,8 +343,7 @@ class PosixEnv : public Env {
 
   posix::DirectoryIndex index_;
   posix::PathResolver resolver_;
-  std::mutex swept_mutex_;
-  std::set<std::string> swept_;
+  SwapLeftoverSweep sweep_{posix::RemoveSwapLeftovers};
 };
 
 }  // namespace

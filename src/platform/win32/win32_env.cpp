@@ -1,10 +1,9 @@
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 
 #include "platform/env.h"
 #include "platform/path_rules.h"
+#include "platform/swap_leftovers.h"
 #include "platform/win32/application_window.h"
 #include "platform/win32/batch_runner.h"
 #include "platform/win32/file_search.h"
@@ -183,7 +182,7 @@ class Win32Env : public Env {
     std::vector<FileReplacement> existing;
     for (const FileReplacement& r : replacements) {
       existing.push_back({Existing(r.source), Existing(r.target), r.expected_stamp});
-      SweepOnce(win32::DirectoryPart(existing.back().target));
+      sweep_.Once(win32::DirectoryPart(existing.back().target));
     }
     return win32::ReplaceWin32Files(existing);
   }
@@ -336,13 +335,7 @@ class Win32Env : public Env {
     return out->Close();
   }
 
-  void SweepOnce(const std::string& directory) {
-    std::lock_guard<std::mutex> lock(swept_mutex_);
-    if (swept_.insert(directory).second) win32::RemoveSwapLeftovers(directory);
-  }
-
-  std::mutex swept_mutex_;
-  std::set<std::string> swept_;
+  SwapLeftoverSweep sweep_{win32::RemoveSwapLeftovers};
 };
 
 }  // namespace
