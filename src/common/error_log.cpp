@@ -6,15 +6,9 @@
 #include "common/date_time.h"
 #include "common/file_helpers.h"
 #include "common/text.h"
+#include "platform/program_name.h"
 
 namespace marlwick {
-
-std::string ProgramName(Env& env) {
-  std::string name = GetFileNameFromPath(env.ExecutablePath());
-  size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return Trim(name);
-}
 
 std::string FormatErrorLine(const LocalTime& time, std::string_view program,
                             std::string_view procedure, std::string_view version,

@@ -26,8 +26,4 @@ void LogFailure(RunContext& context, std::string_view procedure, std::string_vie
 std::string FormatErrorLine(const LocalTime& time, std::string_view program,
                             std::string_view procedure, std::string_view version,
                             std::string_view module, std::string_view description);
-
-// The executable's name without directory and extension.
-std::string ProgramName(Env& env);
-
 }  // namespace marlwick
