@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "common/date_time.h"
-#include "common/file_helpers.h"
 #include "common/text.h"
 #include "platform/program_name.h"
 
