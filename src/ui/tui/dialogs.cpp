@@ -115,6 +115,91 @@ void RunMessageBox(Screen& screen, MainWindowEvents& events, const DrawBehind& d
   }
 }
 
+namespace {
+
+// What a key or a click asks of the About box.
+enum class AboutAction { kNone, kClose, kOpenLink, kMoveFocus, kRedraw };
+
+// An About item's cells on the screen, the client area starting at `top`, `left`.
+CellRect AboutCells(AboutItem item, const std::string& app_version, int top, int left) {
+  CellRect c = AboutItemCells(item, AboutText(item, app_version));
+  c.row += top;
+  c.col += left;
+  return c;
+}
+
+void DrawAboutItems(Screen& screen, int top, int left, const std::string& app_version,
+                    bool link_focused) {
+  for (const AboutItemLayout& place : AboutLayout()) {
+    std::string text = AboutText(place.id, app_version);
+    CellRect c = AboutCells(place.id, app_version, top, left);
+    switch (place.id) {
+      case AboutItem::lblProduct:
+        screen.Put(c.row, c.col, text, kBold);
+        break;
+      case AboutItem::Line1:
+        screen.HorizontalLine(c.row, c.col, c.width);
+        break;
+      case AboutItem::lblDisclaimer: {
+        std::vector<std::string> lines = Wrap(text, c.width);
+        for (int i = 0; i < c.height && i < static_cast<int>(lines.size()); ++i) {
+          screen.Put(c.row + i, c.col, lines[static_cast<size_t>(i)]);
+        }
+        break;
+      }
+      case AboutItem::lblWebLink: {
+        int pad = std::max(0, (c.width - static_cast<int>(text.size())) / 2);
+        screen.Put(c.row, c.col + pad, text, kUnderline | (link_focused ? kReverse : kBold));
+        break;
+      }
+      case AboutItem::cmdOK: {
+        std::string face = "[ " + text + " ]";
+        int pad = std::max(0, (c.width - static_cast<int>(face.size())) / 2);
+        screen.Put(c.row, c.col + pad, face, kBold | (link_focused ? kNormal : kReverse));
+        break;
+      }
+      default:
+        screen.Put(c.row, c.col, text);
+        break;
+    }
+  }
+}
+
+AboutAction AboutKey(int key, bool link_focused) {
+  switch (key) {
+    case kEscape:
+      return AboutAction::kClose;
+    case kEnter:
+    case kSpace:
+      return link_focused ? AboutAction::kOpenLink : AboutAction::kClose;
+    case kTab:
+    case kBackTab:
+    case kLeft:
+    case kRight:
+    case kUp:
+    case kDown:
+      return AboutAction::kMoveFocus;
+    case kResize:
+      return AboutAction::kRedraw;
+    default:
+      return AboutAction::kNone;
+  }
+}
+
+// OK closes on a click; the link opens on a double click only.
+AboutAction AboutMouse(const MouseReport& mouse, const CellRect& ok, const CellRect& link) {
+  if (mouse.kind == MouseReport::Kind::kClick && Inside(mouse, ok.row, ok.col, ok.width)) {
+    return AboutAction::kClose;
+  }
+  if (mouse.kind == MouseReport::Kind::kDoubleClick &&
+      Inside(mouse, link.row, link.col, link.width)) {
+    return AboutAction::kOpenLink;
+  }
+  return AboutAction::kNone;
+}
+
+}  // namespace
+
 void RunAboutBox(Screen& screen, MainWindowEvents& events, const DrawBehind& draw_behind,
                  const std::string& app_version) {
   const int width = kAboutClientWidth + 2;
@@ -122,95 +207,38 @@ void RunAboutBox(Screen& screen, MainWindowEvents& events, const DrawBehind& dra
   bool link_focused = false;
   bool redraw = true;
   int top = 0, left = 0;
-  auto cells = [&](AboutItem item) {
-    CellRect c = AboutItemCells(item, AboutText(item, app_version));
-    c.row += top;
-    c.col += left;
-    return c;
-  };
-  auto open_link = [&] {
-    if (!events.OpenWebLink()) {
-      // No browser here: the address is shown, to be copied.
-      RunMessageBox(screen, events, draw_behind, kWebAddress, kAboutCaption, false);
-    }
-    redraw = true;
-  };
   while (!events.AbandonDialogs()) {
     if (redraw) {
       draw_behind();
       std::tie(top, left) = DrawDialogFrame(screen, height, width, kAboutCaption);
-      for (const AboutItemLayout& place : AboutLayout()) {
-        std::string text = AboutText(place.id, app_version);
-        CellRect c = cells(place.id);
-        switch (place.id) {
-          case AboutItem::lblProduct:
-            screen.Put(c.row, c.col, text, kBold);
-            break;
-          case AboutItem::Line1:
-            screen.HorizontalLine(c.row, c.col, c.width);
-            break;
-          case AboutItem::lblDisclaimer: {
-            std::vector<std::string> lines = Wrap(text, c.width);
-            for (int i = 0; i < c.height && i < static_cast<int>(lines.size()); ++i) {
-              screen.Put(c.row + i, c.col, lines[static_cast<size_t>(i)]);
-            }
-            break;
-          }
-          case AboutItem::lblWebLink: {
-            int pad = std::max(0, (c.width - static_cast<int>(text.size())) / 2);
-            screen.Put(c.row, c.col + pad, text, kUnderline | (link_focused ? kReverse : kBold));
-            break;
-          }
-          case AboutItem::cmdOK: {
-            std::string face = "[ " + text + " ]";
-            int pad = std::max(0, (c.width - static_cast<int>(face.size())) / 2);
-            screen.Put(c.row, c.col + pad, face, kBold | (link_focused ? kNormal : kReverse));
-            break;
-          }
-          default:
-            screen.Put(c.row, c.col, text);
-            break;
-        }
-      }
+      DrawAboutItems(screen, top, left, app_version, link_focused);
       screen.Present();
       redraw = false;
     }
     int key = screen.ReadKey(kDialogWaitMs);
-    switch (key) {
-      case kEscape:
+    AboutAction action =
+        key == kMouse ? AboutMouse(screen.LastMouse(),
+                                   AboutCells(AboutItem::cmdOK, app_version, top, left),
+                                   AboutCells(AboutItem::lblWebLink, app_version, top, left))
+                      : AboutKey(key, link_focused);
+    switch (action) {
+      case AboutAction::kClose:
         return;
-      case kEnter:
-      case kSpace:
-        if (!link_focused) return;
-        open_link();
+      case AboutAction::kOpenLink:
+        if (!events.OpenWebLink()) {
+          // No browser here: the address is shown, to be copied.
+          RunMessageBox(screen, events, draw_behind, kWebAddress, kAboutCaption, false);
+        }
+        redraw = true;
         break;
-      case kTab:
-      case kBackTab:
-      case kLeft:
-      case kRight:
-      case kUp:
-      case kDown:
+      case AboutAction::kMoveFocus:
         link_focused = !link_focused;
         redraw = true;
         break;
-      case kResize:
+      case AboutAction::kRedraw:
         redraw = true;
         break;
-      case kMouse: {
-        const MouseReport& mouse = screen.LastMouse();
-        CellRect ok = cells(AboutItem::cmdOK);
-        CellRect link = cells(AboutItem::lblWebLink);
-        if (mouse.kind == MouseReport::Kind::kClick && Inside(mouse, ok.row, ok.col, ok.width)) {
-          return;
-        }
-        // A single click on the link does nothing; a double click opens it.
-        if (mouse.kind == MouseReport::Kind::kDoubleClick &&
-            Inside(mouse, link.row, link.col, link.width)) {
-          open_link();
-        }
-        break;
-      }
-      default:
+      case AboutAction::kNone:
         break;
     }
   }

@@ -48,6 +48,11 @@ constexpr MenuBarItem kMenus[] = {{Control::mnuFile, Control::mnuFileExit, 1},
 // An open menu's box, borders included: room for its one entry.
 constexpr int kMenuBoxWidth = 12;
 
+bool Contains(const CellRect& cells, int row, int col) {
+  return row >= cells.row && row < cells.row + cells.height && col >= cells.col &&
+         col < cells.col + cells.width;
+}
+
 // "&File" shown as "File" with F underlined.
 void PutWithAccelerator(Screen& screen, int row, int col, const std::string& caption,
                         int attributes) {
@@ -261,6 +266,23 @@ std::pair<int, int> TerminalFace::WindowOrigin() const {
           std::max(0, (screen_->Cols() - kWindowWidth) / 2)};
 }
 
+CellRect TerminalFace::MenuTitleCells(size_t menu) const {
+  auto [top, left] = WindowOrigin();
+  const MenuBarItem& m = kMenus[menu];
+  int width = static_cast<int>(Plain(form_->State(m.menu).caption).size()) + 2;
+  return {top + 1, left + m.col, width, 1};
+}
+
+CellRect TerminalFace::MenuBoxCells(size_t menu) const {
+  auto [top, left] = WindowOrigin();
+  return {top + 2, left + kMenus[menu].col, kMenuBoxWidth, 3};
+}
+
+CellRect TerminalFace::MenuEntryCells(size_t menu) const {
+  CellRect box = MenuBoxCells(menu);
+  return {box.row + 1, box.col, box.width, 1};
+}
+
 std::optional<Control> TerminalFace::ItemAt(int row, int col) const {
   auto [window_top, window_left] = WindowOrigin();
   int top = window_top + 2;  // the client area, under the title and menu bars
@@ -277,7 +299,6 @@ std::optional<Control> TerminalFace::ItemAt(int row, int col) const {
 }
 
 void TerminalFace::HandleClick(const MouseReport& mouse) {
-  auto [top, left] = WindowOrigin();
   std::optional<Control> item = ItemAt(mouse.row, mouse.col);
   if (mouse.kind == MouseReport::Kind::kMotion) {
     std::optional<Control> box =
@@ -290,24 +311,17 @@ void TerminalFace::HandleClick(const MouseReport& mouse) {
     return;
   }
   // The menu bar, and the open menu's one entry under it.
-  if (mouse.row == top + 1) {
-    for (size_t i = 0; i < std::size(kMenus); ++i) {
-      const MenuBarItem& m = kMenus[i];
-      int width = static_cast<int>(Plain(form_->State(m.menu).caption).size()) + 2;
-      if (mouse.col >= left + m.col && mouse.col < left + m.col + width) {
-        OpenMenu(open_menu_ == i ? std::nullopt : std::optional<size_t>(i));
-        return;
-      }
+  for (size_t i = 0; i < std::size(kMenus); ++i) {
+    if (Contains(MenuTitleCells(i), mouse.row, mouse.col)) {
+      OpenMenu(open_menu_ == i ? std::nullopt : std::optional<size_t>(i));
+      return;
     }
   }
   if (open_menu_) {
-    const MenuBarItem& open = kMenus[*open_menu_];
+    size_t open = *open_menu_;
     open_menu_.reset();
     dirty_ = true;
-    if (mouse.row == top + 3 && mouse.col >= left + open.col &&
-        mouse.col < left + open.col + kMenuBoxWidth) {
-      Press(open.entry);
-    }
+    if (Contains(MenuEntryCells(open), mouse.row, mouse.col)) Press(kMenus[open].entry);
     return;
   }
   if (item && Focusable(*item)) {
@@ -352,14 +366,11 @@ void TerminalFace::DrawMain() {
   }
   // Menu bar.
   for (size_t i = 0; i < std::size(kMenus); ++i) {
-    const MenuBarItem& m = kMenus[i];
-    const ControlState& state = form_->State(m.menu);
-    bool open = open_menu_ == i;
-    int attributes = !state.enabled ? kDim : open ? kReverse : kNormal;
-    s.Put(top + 1, left + m.col, " ", attributes);
-    PutWithAccelerator(s, top + 1, left + m.col + 1, state.caption, attributes);
-    s.Put(top + 1, left + m.col + 1 + static_cast<int>(Plain(state.caption).size()), " ",
-          attributes);
+    const ControlState& state = form_->State(kMenus[i].menu);
+    CellRect cells = MenuTitleCells(i);
+    int attributes = !state.enabled ? kDim : open_menu_ == i ? kReverse : kNormal;
+    s.Put(cells.row, cells.col, std::string(static_cast<size_t>(cells.width), ' '), attributes);
+    PutWithAccelerator(s, cells.row, cells.col + 1, state.caption, attributes);
   }
   int row0 = top + 2;
   int col0 = left + 1;
@@ -406,12 +417,12 @@ void TerminalFace::DrawMain() {
 void TerminalFace::DrawMenu() {
   if (!open_menu_) return;
   Screen& s = *screen_;
-  auto [top, left] = WindowOrigin();
-  const MenuBarItem& open = kMenus[*open_menu_];
-  const ControlState& entry = form_->State(open.entry);
-  s.Box(top + 2, left + open.col, 3, kMenuBoxWidth);
-  s.Put(top + 3, left + open.col + 1, std::string(kMenuBoxWidth - 2, ' '), kReverse);
-  PutWithAccelerator(s, top + 3, left + open.col + 2, entry.caption,
+  const ControlState& entry = form_->State(kMenus[*open_menu_].entry);
+  CellRect box = MenuBoxCells(*open_menu_);
+  CellRect line = MenuEntryCells(*open_menu_);
+  s.Box(box.row, box.col, box.height, box.width);
+  s.Put(line.row, line.col + 1, std::string(static_cast<size_t>(line.width - 2), ' '), kReverse);
+  PutWithAccelerator(s, line.row, line.col + 2, entry.caption,
                      kReverse | (entry.enabled ? kNormal : kDim));
 }
 

@@ -8,6 +8,7 @@
 #include "shell/main_window.h"
 #include "shell/main_window_events.h"
 #include "shell/main_window_view.h"
+#include "ui/tui/cell_layout.h"
 #include "ui/tui/screen.h"
 
 namespace marlwick::tui {
@@ -55,6 +56,11 @@ class TerminalFace : public MainWindowView {
   std::string HintText() const;
   // The screen cell of the window's top-left corner.
   std::pair<int, int> WindowOrigin() const;
+  // Where a menu's title, its open box and the box's one entry stand on the screen: one
+  // rectangle each, for drawing and for the mouse alike.
+  CellRect MenuTitleCells(size_t menu) const;
+  CellRect MenuBoxCells(size_t menu) const;
+  CellRect MenuEntryCells(size_t menu) const;
   // The main window's item at a screen cell, if any.
   std::optional<Control> ItemAt(int row, int col) const;
 
