@@ -24,9 +24,6 @@ constexpr int kWindowWidth = kMainClientWidth + 2;
 constexpr int kWindowHeight = kMainClientHeight + 3;
 constexpr int kHintRows = 1;
 
-// A repaint at most this often while a run works: a run in the window costs what a quiet
-// run costs.
-constexpr auto kRepaintInterval = std::chrono::milliseconds(50);
 constexpr int kIdleWaitMs = 100;
 
 // The tab order.
@@ -112,9 +109,7 @@ void TerminalFace::SetFocus(Control control) {
 
 bool TerminalFace::ProcessPendingEvents() {
   if (!screen_) return false;
-  auto now = std::chrono::steady_clock::now();
-  if (now - last_poll_ < kRepaintInterval) return false;
-  last_poll_ = now;
+  if (!pacer_.Due()) return false;
   for (int key; (key = screen_->ReadKey(0)) != kNoKey;) HandleKey(key);
   if (busy_) {
     ++spinner_;

@@ -8,6 +8,7 @@
 #include "shell/main_window.h"
 #include "shell/main_window_events.h"
 #include "shell/main_window_view.h"
+#include "ui/repaint_pacer.h"
 #include "ui/tui/cell_layout.h"
 #include "ui/tui/screen.h"
 
@@ -73,7 +74,7 @@ class TerminalFace : public MainWindowView {
   Control focus_ = Control::UseFilesBbs;
   std::optional<Control> hover_;
   std::optional<size_t> open_menu_;  // in kMenus
-  std::chrono::steady_clock::time_point last_poll_{};
+  RepaintPacer pacer_;
 };
 
 }  // namespace marlwick::tui

@@ -22,8 +22,6 @@ constexpr char kMainClass[] = "MarlwickMain";
 constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // Control ids: the items' positions in MainWindowLayout, after the dialog's own IDOK, IDCANCEL.
 constexpr WORD kFirstControlId = 100;
-// A repaint at most this often while a run works: the window costs what a quiet run costs.
-constexpr auto kRepaintInterval = std::chrono::milliseconds(50);
 constexpr DWORD kIdleWaitMs = 100;
 
 size_t Index(Control control) { return static_cast<size_t>(control); }
@@ -182,9 +180,11 @@ void NativeFace::ControlChanged(Control control) {
 
 void NativeFace::Apply(bool now) {
   if (main_ == nullptr || !any_changed_) return;
-  auto time = std::chrono::steady_clock::now();
-  if (!now && time - last_apply_ < kRepaintInterval) return;
-  last_apply_ = time;
+  if (now) {
+    pacer_.Made();
+  } else if (!pacer_.Due()) {
+    return;
+  }
   any_changed_ = false;
   for (size_t i = 0; i < kControlCount; ++i) {
     if (!changed_[i]) continue;

@@ -7,6 +7,7 @@
 #include "shell/main_window.h"
 #include "shell/main_window_events.h"
 #include "shell/main_window_view.h"
+#include "ui/repaint_pacer.h"
 #include "ui/win32/twips.h"
 
 namespace marlwick::win32ui {
@@ -64,7 +65,7 @@ class NativeFace : public MainWindowView {
   std::array<bool, kControlCount> changed_{};
   bool any_changed_ = false;
   bool busy_ = false;
-  std::chrono::steady_clock::time_point last_apply_{};
+  RepaintPacer pacer_;
 };
 
 }  // namespace marlwick::win32ui
