@@ -37,9 +37,6 @@ class Status {
   static Status Error(int code, std::string message) {
     return Make(Kind::kError, code, std::move(message));
   }
-  static Status NotFound(int code, std::string message) {
-    return Make(Kind::kNotFound, code, std::move(message));
-  }
   static Status SharingViolation(int code, std::string message) {
     return Make(Kind::kSharingViolation, code, std::move(message));
   }
