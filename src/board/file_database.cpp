@@ -92,8 +92,8 @@ Status ReadOwnFile(Env& env, const std::string& path, size_t limit, std::string*
 // A file of the database's in TempPath that is not as this program wrote it, or cannot be
 // read back: nothing it names is used, and the database waits until the sysop removes it.
 Status NotOurs(const std::string& file, const Status& why) {
-  return Status::Untrusted(why.code(),
-                           "Remove " + file + " to let the database be updated: " + why.message());
+  return why.As(Status::Kind::kUntrusted)
+      .Prefixed("Remove " + file + " to let the database be updated: ");
 }
 
 // A database's NAME.MOV at `path`. One that cannot be read is not trusted either: it would
@@ -121,7 +121,6 @@ Status ReadSpoolProgress(Env& env, const std::string& path, SpoolProgress* progr
 }
 
 }  // namespace
-
 
 FileDatabase::FileDatabase(RunContext& context, std::string_view name)
     : context_(context), env_(context.env), name_(UpperCase(Trim(name))) {
@@ -301,9 +300,7 @@ Status FileDatabase::WaitingEntries(std::string* spool, std::string* entries) {
 Status FileDatabase::DeliverWaitingEntries() {
   std::string spool, entries;
   Status s = WaitingEntries(&spool, &entries);
-  if (s.untrusted()) return s;
-  if (s.ok() && spool.empty()) return s;
-  if (s.ok()) s = Deliver(spool, entries);
+  if (s.ok() && !spool.empty()) s = Deliver(spool, entries);
   if (s.ok() || s.untrusted()) return s;
   std::string reported = spool.empty() ? hatch_file_ : spool;
   if (!context_.reported_once.insert(reported).second) return Status::OK();

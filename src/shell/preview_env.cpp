@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "common/file_helpers.h"
 #include "platform/path_rules.h"
 
 namespace marlwick {
@@ -28,17 +29,13 @@ Status Gone(const char* call, const std::string& path) {
                         "Removed earlier in this preview");
 }
 
-std::string NameOf(const std::string& path) {
-  size_t cut = LastSeparator(path);
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-}  // namespace
-
-Status PreviewEnv::Refusal(const char* call, const std::string& path) {
+// What the preview cannot place: `call` on `path` of the board.
+Status Refusal(const char* call, const std::string& path) {
   return Status::System(Status::Kind::kPreviewed, 0, call, path, "", "",
                         "A preview writes nothing on the board");
 }
+
+}  // namespace
 
 Status PreviewEnv::Begin(const std::string& directory,
                          const std::vector<std::string>& work_directories) {
@@ -108,8 +105,8 @@ Status PreviewEnv::ForWriting(const std::string& path, bool keep_content, std::s
   bool board_has_it = gone_.count(where.native) == 0 && Exists(target(), path);
   if (where.place == Place::kMirrored) {
     *routed = where.mirror;
-    // The mirror's directories, as the board has them.
-    for (size_t at = where.mirror.size(); at-- > where.mirror_root.size();) {
+    // The mirror's directories, outermost first, as the board has them.
+    for (size_t at = where.mirror_root.size() + 1; at < where.mirror.size(); ++at) {
       if (!IsPathSeparator(where.mirror[at])) continue;
       std::string directory = where.mirror.substr(0, at);
       if (!Exists(target(), directory)) target().CreateDirectory(directory);
@@ -123,7 +120,8 @@ Status PreviewEnv::ForWriting(const std::string& path, bool keep_content, std::s
   }
   auto copy = copies_.find(where.native);
   if (copy == copies_.end()) {
-    std::string made = JoinAsWritten(own_, std::to_string(next_copy_++) + "-" + NameOf(path));
+    std::string made =
+        JoinAsWritten(own_, std::to_string(next_copy_++) + "-" + GetFileNameFromPath(path));
     if (keep_content && board_has_it) {
       if (Status s = target().CopyFile(path, made); !s.ok()) return s;
     }
@@ -301,14 +299,13 @@ Status PreviewEnv::ReplaceFiles(const std::vector<FileReplacement>& replacements
     std::string to;
     Status s = ForWriting(r.target, false, &to);
     if (!s.ok()) return s;
-    // A source the preview wrote moves; one of the board's is copied and counts as gone.
-    if (Locate(sources[i]).place == Place::kOwn) {
-      s = EnvWrapper::ReplaceFile(sources[i], to);
-    } else {
-      s = EnvWrapper::CopyFile(sources[i], to);
-      if (s.ok()) gone_.insert(Locate(r.source).native);
-    }
+    // A source the preview wrote moves; one of the board's is copied. Either way the source
+    // is gone afterwards, as the swap removes it, also where the board still has it.
+    bool on_board = Exists(target(), r.source);
+    s = Locate(sources[i]).place == Place::kOwn ? EnvWrapper::ReplaceFile(sources[i], to)
+                                                  : EnvWrapper::CopyFile(sources[i], to);
     if (!s.ok()) return s;
+    if (on_board) gone_.insert(Locate(r.source).native);
   }
   return Status::OK();
 }

@@ -33,9 +33,6 @@ class PreviewEnv : public EnvWrapper {
   void End();
   bool active() const { return !own_.empty(); }
 
-  // The refusal of `call` on `path`.
-  static Status Refusal(const char* call, const std::string& path);
-
   Status OpenFile(const std::string& path, Access access, Share share, Disposition disposition,
                   std::unique_ptr<File>* file) override;
   Status OpenFileThroughLinks(const std::string& path, Access access, Share share,
