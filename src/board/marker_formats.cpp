@@ -26,12 +26,11 @@ std::string MoveMarkerContent(const std::vector<std::string>& files, const std::
   return content + kEndLine + kCrLf;
 }
 
-bool ParseMoveMarker(const std::string& content, const std::string& database,
-                     MoveMarker* marker) {
+bool ParseMoveMarker(const std::string& content, const std::string& database, MoveMarker* marker) {
   *marker = MoveMarker();
-  const std::vector<std::string> allowed = {
-      database + ".BIN", database + ".DAT", std::string(kHatchLine) + kSpoolFileName,
-      std::string(kHatchLine) + kValidateFileName, kEndLine};
+  const std::vector<std::string> allowed = {database + ".BIN", database + ".DAT",
+                                            std::string(kHatchLine) + kSpoolFileName,
+                                            std::string(kHatchLine) + kValidateFileName, kEndLine};
   std::vector<std::string> seen;
   size_t at = 0;
   while (at < content.size()) {

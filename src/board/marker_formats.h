@@ -27,8 +27,7 @@ std::string MoveMarkerContent(const std::vector<std::string>& files, const std::
 // False unless every line is one written for `database`: its own NAME.BIN and NAME.DAT, each
 // at most once, at most one HATCH line naming one of the two spools, then END and nothing
 // after it. A marker cut short may end in the beginning of such a line.
-bool ParseMoveMarker(const std::string& content, const std::string& database,
-                     MoveMarker* marker);
+bool ParseMoveMarker(const std::string& content, const std::string& database, MoveMarker* marker);
 
 // NAME.HAT (entries waiting for their spool) and NAME.HAN (the new ones joining them): the
 // spool's file name on the first line, SPOOL.NET or VALIDATE.0, then the entries.

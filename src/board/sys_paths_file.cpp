@@ -91,17 +91,16 @@ Status CheckRunPaths(const SysPathsRecord& record) {
   int count = 0;
   for (size_t i = 0; i < kSysPathsFields.size(); ++i) {
     const std::string& value = record.*kMembers[i];
-    bool needed = kMembers[i] == &SysPathsRecord::HomePath ||
-                  kMembers[i] == &SysPathsRecord::DataPath ||
-                  kMembers[i] == &SysPathsRecord::TempPath ||
-                  kMembers[i] == &SysPathsRecord::FileDbPath;
+    bool needed =
+        kMembers[i] == &SysPathsRecord::HomePath || kMembers[i] == &SysPathsRecord::DataPath ||
+        kMembers[i] == &SysPathsRecord::TempPath || kMembers[i] == &SysPathsRecord::FileDbPath;
     if (!needed || !IsBlankSysPath(value)) continue;
     empty += std::string(empty.empty() ? "" : ", ") + std::string(kSysPathsFields[i].name);
     ++count;
   }
   if (count == 0) return Status::OK();
-  return Status::Error(0, std::string(kSysPathsName) + " " + empty + (count == 1 ? " is" : " are") +
-                              " empty");
+  return Status::Error(
+      0, std::string(kSysPathsName) + " " + empty + (count == 1 ? " is" : " are") + " empty");
 }
 
 bool SysPathsHere(Env& env) { return FileExists(env, kSysPathsName); }

@@ -12,9 +12,9 @@ UserRecord GetUser(RunContext& context, int32_t record_number, bool& failed) {
   TrapAndLog(context, "GetUser", "modHOLT", [&] {
     std::optional<RecordFileReader> users;
     std::string bytes;
-    ThrowIfFailed(RecordFileReader::Open(
-        context.env, BoardFilePath(context.SysPaths.DataPath, kUserFileName), UserRecord::kSize,
-        &users));
+    ThrowIfFailed(RecordFileReader::Open(context.env,
+                                         BoardFilePath(context.SysPaths.DataPath, kUserFileName),
+                                         UserRecord::kSize, &users));
     ThrowIfFailed(users->Read(record_number, &bytes));
     result = UserRecord::FromBytes(bytes);
     completed = true;

@@ -29,8 +29,8 @@ class WorkCopyWriter {
   // can still be moved back after a crash.
   Status Close();
 
-  WorkCopyWriter(std::unique_ptr<File> records, std::unique_ptr<File> store,
-                 uint64_t records_size, uint64_t store_size);
+  WorkCopyWriter(std::unique_ptr<File> records, std::unique_ptr<File> store, uint64_t records_size,
+                 uint64_t store_size);
 
  private:
   // Until Close nothing relies on the work copies (a run that ends before leaves them to be

@@ -56,8 +56,8 @@ DirectoryState GetDirectoryState(Env& env, const std::string& path, std::string*
 }
 
 Status CreatePrivateFile(Env& env, const std::string& path, std::unique_ptr<File>* file) {
-  Status s = env.OpenFile(Trim(path), Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways,
-                          file);
+  Status s =
+      env.OpenFile(Trim(path), Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways, file);
   if (s.ok()) s = (*file)->MakePrivate();
   if (!s.ok()) file->reset();
   return s;

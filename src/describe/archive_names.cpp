@@ -17,8 +17,8 @@ constexpr size_t kOverlap = sizeof(kDizName) - 2;
 
 std::string DescriptionFileNameIn(Env& env, const std::string& archive) {
   std::unique_ptr<File> file;
-  if (!env.OpenFileThroughLinks(archive, Access::kRead, Share::kDenyReadWrite, Disposition::kOpenExisting,
-                    &file)
+  if (!env.OpenFileThroughLinks(archive, Access::kRead, Share::kDenyReadWrite,
+                                Disposition::kOpenExisting, &file)
            .ok()) {
     return "";
   }

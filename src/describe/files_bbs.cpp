@@ -51,8 +51,8 @@ void FilesBbsList::ReadFilesBBS(RunContext& context, const std::string& director
 
 FilesBbsList::Load FilesBbsList::ReadLines(Env& env, const std::string& path, Status* failure) {
   std::unique_ptr<File> file;
-  *failure =
-      env.OpenFileThroughLinks(path, Access::kRead, Share::kDenyReadWrite, Disposition::kOpenExisting, &file);
+  *failure = env.OpenFileThroughLinks(path, Access::kRead, Share::kDenyReadWrite,
+                                      Disposition::kOpenExisting, &file);
   if (!failure->ok()) return Load::kUnreadable;
   // CR LF, CR and LF each end a line; a CR at the end of one chunk may pair with a LF at the
   // start of the next.

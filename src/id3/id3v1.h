@@ -58,4 +58,3 @@ class clsMP3ID3v1 {
 };
 
 }  // namespace marlwick
-

@@ -154,4 +154,3 @@ class clsMP3ID3v2 {
 };
 
 }  // namespace marlwick
-

@@ -39,4 +39,3 @@ std::string TagErrorSource(Env& env, const std::string& component);
 TagError TagErrorFromStatus(const Status& status, const std::string& source);
 
 }  // namespace marlwick
-

@@ -6,7 +6,8 @@ namespace marlwick {
 
 TagFile::TagFile(Env& env, const std::string& path, Access access, std::string source)
     : source_(std::move(source)) {
-  Check(env.OpenFileThroughLinks(path, access, Share::kDenyWrite, Disposition::kOpenExisting, &file_));
+  Check(env.OpenFileThroughLinks(path, access, Share::kDenyWrite, Disposition::kOpenExisting,
+                                 &file_));
 }
 
 uint64_t TagFile::Size() {

@@ -203,8 +203,8 @@ ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
   }
   // Everything the run would write lands in the preview's own directory, where the rest of the
   // run reads it; only the run log's and the error log's lines are output of their own.
-  Status begun = env_.Begin(work.path(), {Trim(context_.SysPaths.TempPath),
-                                          Trim(context_.SysPaths.ScratchPath)});
+  Status begun = env_.Begin(
+      work.path(), {Trim(context_.SysPaths.TempPath), Trim(context_.SysPaths.ScratchPath)});
   if (!begun.ok()) {
     Say(err, "cannot make the preview's working directory: " + begun.message());
     return ExitStatus::kRunFailed;

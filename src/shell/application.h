@@ -59,7 +59,6 @@ class Application : public EventPump, public MainWindowEvents {
   // came, else the outcome's own.
   int ExitCode(ExitStatus status);
 
-
   // MainWindowEvents
   void Click(Control control) override;
   void CloseRequested() override { RequestClose(); }

@@ -143,8 +143,7 @@ Status PreviewEnv::AskAsTheRunWould(const std::string& path, Access access, Shar
 }
 
 Status PreviewEnv::Open(const std::string& path, Access access, Share share,
-                        Disposition disposition, bool through_links,
-                        std::unique_ptr<File>* file) {
+                        Disposition disposition, bool through_links, std::unique_ptr<File>* file) {
   auto open = [&](const std::string& at) {
     return through_links ? EnvWrapper::OpenFileThroughLinks(at, access, share, disposition, file)
                          : EnvWrapper::OpenFile(at, access, share, disposition, file);
@@ -303,7 +302,7 @@ Status PreviewEnv::ReplaceFiles(const std::vector<FileReplacement>& replacements
     // is gone afterwards, as the swap removes it, also where the board still has it.
     bool on_board = Exists(target(), r.source);
     s = Locate(sources[i]).place == Place::kOwn ? EnvWrapper::ReplaceFile(sources[i], to)
-                                                  : EnvWrapper::CopyFile(sources[i], to);
+                                                : EnvWrapper::CopyFile(sources[i], to);
     if (!s.ok()) return s;
     if (on_board) gone_.insert(Locate(r.source).native);
   }
@@ -318,8 +317,7 @@ Status PreviewEnv::CreateDirectory(const std::string& path) {
   return Refusal("mkdir", path);
 }
 
-Status PreviewEnv::StartBatch(const std::string& batch_file,
-                              std::unique_ptr<RunningBatch>* batch) {
+Status PreviewEnv::StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) {
   std::string routed;
   if (!ForReading(batch_file, &routed)) return Gone("start", batch_file);
   return EnvWrapper::StartBatch(routed, batch);

@@ -18,6 +18,7 @@
 #include "board/file_database.h"
 #include "board/net_entry.h"
 #include "board/sequence_number.h"
+#include "board/statistics_file.h"
 #include "board/sys_paths_file.h"
 #include "board/user_file.h"
 #include "common/board_paths.h"
@@ -29,7 +30,6 @@
 #include "describe/files_bbs.h"
 #include "fuzz_context.h"
 #include "shell/command_line.h"
-#include "board/statistics_file.h"
 
 namespace {
 

@@ -308,8 +308,8 @@ TEST_F(EnvContractTest, FailuresNameTheOperationThePathAndTheCode) {
   std::unique_ptr<File> file;
   // A file created in a directory that is not there.
   std::string missing = At("GONE\\NEW.DAT");
-  Status created = env_.OpenFile(missing, Access::kWrite, Share::kDenyNone,
-                                 Disposition::kCreateAlways, &file);
+  Status created =
+      env_.OpenFile(missing, Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways, &file);
   EXPECT_TRUE(created.not_found());
   expect_shape(created, "open", missing);
   // A file opened where a directory stands.

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -496,8 +496,8 @@ TEST_F(PosixEnvTest, FailureLinesSayWhatWasAskedWhereAndWhy) {
   Status renamed = env_.ReplaceFile(dir_.Sub("WORK.BIN"), dir_.Sub("GAMES.BIN"));
   EXPECT_EQ(renamed.message(), "rename " + dir_.Sub("GAMES.BIN") + ": Is a directory (EISDIR)");
   // Where the board path is not the POSIX one, both are named.
-  Status full = posix::ErrnoError(ENOSPC, "write", "C:\\BBS\\FILEDB\\GAMES.BIN",
-                                  "/srv/bbs/FILEDB/GAMES.BIN");
+  Status full =
+      posix::ErrnoError(ENOSPC, "write", "C:\\BBS\\FILEDB\\GAMES.BIN", "/srv/bbs/FILEDB/GAMES.BIN");
   EXPECT_EQ(full.message(),
             "write C:\\BBS\\FILEDB\\GAMES.BIN (/srv/bbs/FILEDB/GAMES.BIN): No space left on device "
             "(ENOSPC)");
@@ -528,8 +528,8 @@ TEST_F(PosixEnvTest, WorkNamesNeverLeadElsewhere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.access)));
     std::unique_ptr<File> file;
-    Status s = env_.OpenFile(dir_.Sub("temp/") + c.name, c.access, Share::kDenyNone,
-                             c.disposition, &file);
+    Status s =
+        env_.OpenFile(dir_.Sub("temp/") + c.name, c.access, Share::kDenyNone, c.disposition, &file);
     EXPECT_EQ(s.ok(), c.opens) << s.message();
     if (!c.opens) {
       EXPECT_TRUE(s.untrusted()) << s.message();
@@ -537,8 +537,8 @@ TEST_F(PosixEnvTest, WorkNamesNeverLeadElsewhere) {
   }
   // The board's own files in its directories are read through links.
   std::unique_ptr<File> linked;
-  EXPECT_TRUE(env_.OpenFileThroughLinks(dir_.Sub("temp/SOFT.DAT"), Access::kRead,
-                                        Share::kDenyNone, Disposition::kOpenExisting, &linked)
+  EXPECT_TRUE(env_.OpenFileThroughLinks(dir_.Sub("temp/SOFT.DAT"), Access::kRead, Share::kDenyNone,
+                                        Disposition::kOpenExisting, &linked)
                   .ok());
   linked.reset();
   // A work copy is never made through a link, nor does a link's target take a live file's
@@ -593,12 +593,14 @@ TEST_F(PosixEnvTest, InstanceLockIsARegularFileOnly) {
     std::function<void(const std::string&)> plant;
     const char* said;
   } cases[] = {
-      {"link", [&](const std::string& p) { std::filesystem::create_symlink(dir_.Sub("private"), p); },
+      {"link",
+       [&](const std::string& p) { std::filesystem::create_symlink(dir_.Sub("private"), p); },
        "symbolic link"},
       {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }, "FIFO"},
       {"directory", [](const std::string& p) { std::filesystem::create_directory(p); },
        "directory"},
-      {"hard link", [&](const std::string& p) { std::filesystem::create_hard_link(dir_.Sub("private"), p); },
+      {"hard link",
+       [&](const std::string& p) { std::filesystem::create_hard_link(dir_.Sub("private"), p); },
        "2 names"},
   };
   for (const Case& c : cases) {

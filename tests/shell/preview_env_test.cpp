@@ -70,17 +70,17 @@ TEST_F(PreviewEnvTest, TheRunSeesItsWritesAndTheBoardKeepsEveryByte) {
   ASSERT_TRUE(Write("TEMP/LEFT.DAT", "+added", Disposition::kOpenAlways).ok());
   ASSERT_TRUE(env_.CopyFile(Board("LIVE.DAT"), Board("TEMP/COPY.DAT")).ok());
   ASSERT_TRUE(env_.DeleteFile(Board("OLD.DAT")).ok());
-  std::filesystem::permissions(dir_.Sub("preview/work0/WORK.DAT"),
-                               std::filesystem::perms::owner_read |
-                                   std::filesystem::perms::owner_write);
+  std::filesystem::permissions(
+      dir_.Sub("preview/work0/WORK.DAT"),
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   ASSERT_TRUE(env_.ReplaceFile(Board("TEMP/WORK.DAT"), Board("LIVE.DAT")).ok());
 
   struct Case {
     const char* name;
     const char* seen;
   } cases[] = {
-      {"NEW.DAT", "new"},           {"LIVE.DAT", "work"},         {"OLD.DAT", "(none)"},
-      {"TEMP/WORK.DAT", "(none)"},  {"TEMP/COPY.DAT", "live+more"}, {"TEMP/LEFT.DAT", "left+added"},
+      {"NEW.DAT", "new"},          {"LIVE.DAT", "work"},           {"OLD.DAT", "(none)"},
+      {"TEMP/WORK.DAT", "(none)"}, {"TEMP/COPY.DAT", "live+more"}, {"TEMP/LEFT.DAT", "left+added"},
   };
   for (const Case& c : cases) EXPECT_EQ(Seen(c.name), c.seen) << c.name;
   std::vector<DirEntry> listed;
@@ -109,9 +109,11 @@ TEST_F(PreviewEnvTest, TheBoardsLocksShowAsTheRunWouldMeetThem) {
                             Disposition::kOpenExisting, &held)
                   .ok());
   WriteBytes(dir_.Sub("preview/WORK.DAT"), "work");
-  std::filesystem::permissions(dir_.Sub("preview/WORK.DAT"), std::filesystem::perms::owner_read |
-                                                                  std::filesystem::perms::owner_write);
-  EXPECT_TRUE(env_.ReplaceFile(dir_.Sub("preview/WORK.DAT"), Board("LIVE.DAT")).sharing_violation());
+  std::filesystem::permissions(
+      dir_.Sub("preview/WORK.DAT"),
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_TRUE(
+      env_.ReplaceFile(dir_.Sub("preview/WORK.DAT"), Board("LIVE.DAT")).sharing_violation());
   EXPECT_TRUE(env_.DeleteFile(Board("LIVE.DAT")).sharing_violation());
   held.reset();
   EXPECT_TRUE(env_.ReplaceFile(dir_.Sub("preview/WORK.DAT"), Board("LIVE.DAT")).ok());

@@ -259,7 +259,7 @@ std::unique_ptr<File> HeldByTheBoard(const std::string& path) {
 void WriteOwn(BoardWriter& board, BoardDir dir, const std::string& name, const std::string& bytes) {
   board.WriteFile(dir, name, bytes);
   std::filesystem::permissions(board.Path(dir, name), std::filesystem::perms::owner_read |
-                                                           std::filesystem::perms::owner_write);
+                                                          std::filesystem::perms::owner_write);
 }
 
 // SYSPATHS.CFG with one field replaced, padded as the board pads it.
@@ -337,30 +337,31 @@ INSTANTIATE_TEST_SUITE_P(
                      [](BoardWriter& board, std::unique_ptr<File>&) {
                        SetSysPath(board, 280, "");  // FileDbPath
                      }},
-        EqualRunCase{"PendingMoveBackWithADifferentPair", "",
-                     [](BoardWriter& board, std::unique_ptr<File>&) {
-                       // What a run killed inside its swap leaves: a pair without OLD.ZIP.
-                       board.WriteFileDatabase("UPLOADS",
-                                               {{MakeFileRecord("KEPT.TXT", "Kept"), "kept"}});
-                       for (const char* file : {"UPLOADS.DAT", "UPLOADS.BIN"}) {
-                         WriteOwn(board, BoardDir::kTemp, file,
-                                  ReadBytes(board.Path(BoardDir::kFileDb, file)));
-                       }
-                       WriteOwn(board, BoardDir::kTemp, "UPLOADS.MOV",
-                                "UPLOADS.BIN\r\nUPLOADS.DAT\r\nEND\r\n");
-                       board.WriteFileDatabase("UPLOADS",
-                                               {{MakeFileRecord("KEPT.TXT", "Kept"), "kept"},
-                                                {MakeFileRecord("OLD.ZIP", "Old one"), "old"},
-                                                {MakeFileRecord("NEW.TXT", "New"), "new"}});
-                       WriteBytes(board.RootPath("FILES/UPLOADS/new.txt"), "new");
-                     }},
+        EqualRunCase{
+            "PendingMoveBackWithADifferentPair", "",
+            [](BoardWriter& board, std::unique_ptr<File>&) {
+              // What a run killed inside its swap leaves: a pair without OLD.ZIP.
+              board.WriteFileDatabase("UPLOADS", {{MakeFileRecord("KEPT.TXT", "Kept"), "kept"}});
+              for (const char* file : {"UPLOADS.DAT", "UPLOADS.BIN"}) {
+                WriteOwn(board, BoardDir::kTemp, file,
+                         ReadBytes(board.Path(BoardDir::kFileDb, file)));
+              }
+              WriteOwn(board, BoardDir::kTemp, "UPLOADS.MOV",
+                       "UPLOADS.BIN\r\nUPLOADS.DAT\r\nEND\r\n");
+              board.WriteFileDatabase("UPLOADS", {{MakeFileRecord("KEPT.TXT", "Kept"), "kept"},
+                                                  {MakeFileRecord("OLD.ZIP", "Old one"), "old"},
+                                                  {MakeFileRecord("NEW.TXT", "New"), "new"}});
+              WriteBytes(board.RootPath("FILES/UPLOADS/new.txt"), "new");
+            }},
         EqualRunCase{"EntriesWaitingForTheSpool", "/H",
                      [](BoardWriter& board, std::unique_ptr<File>&) {
                        WriteOwn(board, BoardDir::kTemp, "NETWORK.HAT",
                                 "SPOOL.NET\r\nWAITING.ZIP entry\r\n");
                        WriteBytes(board.RootPath("FILES/NET/hatch.txt"), "h");
                      }}),
-    [](const ::testing::TestParamInfo<EqualRunCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EqualRunCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace marlwick::testing_support

@@ -88,8 +88,8 @@ Status OpenLockFile(const std::string& path, UniqueFd* fd) {
   struct stat st {};
   if (fstat(fd->get(), &st) != 0) return ErrnoError(errno, "fstat", path);
   if (!S_ISREG(st.st_mode)) {
-    return Status::Untrusted(EINVAL, std::string("The lock file is ") + KindOf(st.st_mode) +
-                                         ": " + path);
+    return Status::Untrusted(EINVAL,
+                             std::string("The lock file is ") + KindOf(st.st_mode) + ": " + path);
   }
   if (st.st_nlink != 1) {
     return Status::Untrusted(EMLINK, "The lock file has " + std::to_string(st.st_nlink) +

@@ -43,7 +43,8 @@ Status SetGroups(uid_t uid, gid_t directory_gid, gid_t* primary, const std::stri
 Status BecomeOwnerOf(const std::string& native_directory, const std::string& display_path) {
   if (geteuid() != 0) return Status::OK();
   struct stat st {};
-  if (stat(native_directory.c_str(), &st) != 0) return ErrnoError(errno, "stat", display_path, native_directory);
+  if (stat(native_directory.c_str(), &st) != 0)
+    return ErrnoError(errno, "stat", display_path, native_directory);
   if (st.st_uid == 0) return Status::OK();
   gid_t gid = st.st_gid;
   Status s = SetGroups(st.st_uid, st.st_gid, &gid, display_path);

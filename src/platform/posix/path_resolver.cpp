@@ -13,7 +13,6 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-
 // 0 when the entry is there, else why it could not be seen (ENOENT when it is not there).
 int EntryError(const std::string& native) {
   struct stat st {};

@@ -10,21 +10,21 @@
 
 #include "platform/env.h"
 #include "platform/path_rules.h"
-#include "platform/swap_leftovers.h"
 #include "platform/posix/batch_runner.h"
 #include "platform/posix/directory_index.h"
 #include "platform/posix/file_swap.h"
 #include "platform/posix/file_transfer.h"
 #include "platform/posix/instance_lock.h"
 #include "platform/posix/native_attributes.h"
+#include "platform/posix/owner_switch.h"
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_file.h"
 #include "platform/posix/search_path.h"
-#include "platform/posix/owner_switch.h"
 #include "platform/posix/stop_signals.h"
 #include "platform/posix/unique_fd.h"
 #include "platform/posix/web_address.h"
+#include "platform/swap_leftovers.h"
 
 namespace marlwick {
 namespace {

@@ -135,8 +135,7 @@ Status CheckPrivateDescriptor(int fd, const std::string& display_path, const std
   } else {
     return Status::OK();
   }
-  return Status::System(Status::Kind::kUntrusted, EPERM, "check", display_path, native, "",
-                        why);
+  return Status::System(Status::Kind::kUntrusted, EPERM, "check", display_path, native, "", why);
 }
 
 Status MakeDescriptorPrivate(int fd, const std::string& display_path, const std::string& native,
@@ -227,9 +226,9 @@ Status AdoptPosixFile(int fd, const std::string& display_path, const std::string
   bool writes = access != Access::kRead || disposition == Disposition::kCreateAlways;
   if (!follow_links && writes && st.st_nlink > 1) {
     close(fd);
-    return Status::System(Status::Kind::kUntrusted, EMLINK, "open", display_path, native, "",
-                          "Has " + std::to_string(st.st_nlink) +
-                              " names (hard links), not written here");
+    return Status::System(
+        Status::Kind::kUntrusted, EMLINK, "open", display_path, native, "",
+        "Has " + std::to_string(st.st_nlink) + " names (hard links), not written here");
   }
   // The status flags as asked, less O_NONBLOCK (F_SETFL ignores the access mode).
   fcntl(fd, F_SETFL, OpenFlags(access, follow_links) & ~O_NONBLOCK);
@@ -248,8 +247,7 @@ Status AdoptPosixFile(int fd, const std::string& display_path, const std::string
     close(fd);
     return ErrnoError(error, "truncate", display_path, native);
   }
-  *file = std::make_unique<PosixFile>(fd, display_path, native, access == Access::kAppend,
-                                      created);
+  *file = std::make_unique<PosixFile>(fd, display_path, native, access == Access::kAppend, created);
   return Status::OK();
 }
 

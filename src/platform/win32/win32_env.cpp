@@ -232,7 +232,8 @@ class Win32Env : public Env {
     HINSTANCE result =
         ShellExecuteA(GetActiveWindow(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     auto code = reinterpret_cast<uintptr_t>(result);
-    if (code <= 32) return WindowsError(code == 0 ? ERROR_OUTOFMEMORY : GetLastError(), "open", address);
+    if (code <= 32)
+      return WindowsError(code == 0 ? ERROR_OUTOFMEMORY : GetLastError(), "open", address);
     return Status::OK();
   }
 
@@ -331,7 +332,8 @@ class Win32Env : public Env {
       s = out->WriteAt(at, block);
     }
     // Rebuilt from the system's code, so that a file in use still reads as one.
-    if (!s.ok()) return win32::WindowsError(static_cast<DWORD>(s.code()), "copy", source + " to " + target);
+    if (!s.ok())
+      return win32::WindowsError(static_cast<DWORD>(s.code()), "copy", source + " to " + target);
     return out->Close();
   }
 

@@ -100,9 +100,9 @@ class Win32File : public File {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle_.get(), &info)) return LastError("query", path_);
     if (info.nNumberOfLinks > 1) {
-      return Status::Untrusted(ERROR_CANT_ACCESS_FILE,
-                               "Has " + std::to_string(info.nNumberOfLinks) +
-                                   " names (hard links): " + path_);
+      return Status::Untrusted(
+          ERROR_CANT_ACCESS_FILE,
+          "Has " + std::to_string(info.nNumberOfLinks) + " names (hard links): " + path_);
     }
     return Status::OK();
   }

@@ -217,10 +217,10 @@ void RunAboutBox(Screen& screen, MainWindowEvents& events, const DrawBehind& dra
     }
     int key = screen.ReadKey(kDialogWaitMs);
     AboutAction action =
-        key == kMouse ? AboutMouse(screen.LastMouse(),
-                                   AboutCells(AboutItem::cmdOK, app_version, top, left),
-                                   AboutCells(AboutItem::lblWebLink, app_version, top, left))
-                      : AboutKey(key, link_focused);
+        key == kMouse
+            ? AboutMouse(screen.LastMouse(), AboutCells(AboutItem::cmdOK, app_version, top, left),
+                         AboutCells(AboutItem::lblWebLink, app_version, top, left))
+            : AboutKey(key, link_focused);
     switch (action) {
       case AboutAction::kClose:
         return;
