@@ -35,8 +35,14 @@ class TerminalWindowTest : public SyncTest {
     }
     return out;
   }
-  std::string Screen() { return Tmux("capture-pane -p -t window"); }
-  void Keys(const std::string& keys) { Tmux("send-keys -t window " + keys); }
+  // Each start gets a session of its own: killing the server's last session ends the server,
+  // and a session started at that moment can be lost with it.
+  void StartSession(const std::string& size, const std::string& command) {
+    session_ = "window" + std::to_string(++sessions_started_);
+    Tmux("new-session -d -s " + session_ + " " + size + " '" + command + "'");
+  }
+  std::string Screen() { return Tmux("capture-pane -p -t " + session_); }
+  void Keys(const std::string& keys) { Tmux("send-keys -t " + session_ + " " + keys); }
   // Waits for the text to show (or, with `shown` false, to go): a loaded machine starts tmux
   // slowly.
   bool WaitFor(const std::string& text, bool shown = true) {
@@ -44,13 +50,15 @@ class TerminalWindowTest : public SyncTest {
   }
 
   std::string socket_;
+  std::string session_;
+  int sessions_started_ = 0;
 };
 
 TEST_F(TerminalWindowTest, UpdateThenAboutThenClose) {
   std::string status_file = dir_.Sub("status");
   std::string command = "cd " + Home("") + " && TERM=xterm MARLWICK_DRIVE_C=" + dir_.Sub("C") +
                         " " + MARLWICK_BINARY + "; echo EXIT=$? > " + status_file + "; sleep 5";
-  Tmux("new-session -d -s window -x 90 -y 26 '" + command + "'");
+  StartSession("-x 90 -y 26", command);
   ASSERT_TRUE(WaitFor("[ Update ]")) << Screen();
   EXPECT_TRUE(WaitFor("C:\\BBS\\HOME"));
 
@@ -76,9 +84,8 @@ TEST_F(TerminalWindowTest, UpdateThenAboutThenClose) {
 
 TEST_F(TerminalWindowTest, QuietRunInATerminalEndsWithItsSummary) {
   auto start = [&](const std::string& arguments) {
-    Tmux("kill-session -t window");
-    Tmux("new-session -d -s window -x 90 -y 10 'cd " + Home("") + " && MARLWICK_DRIVE_C=" +
-         dir_.Sub("C") + " " + MARLWICK_BINARY + " " + arguments + "; echo EXIT=$?; sleep 5'");
+    StartSession("-x 90 -y 10", "cd " + Home("") + " && MARLWICK_DRIVE_C=" + dir_.Sub("C") + " " +
+                                    MARLWICK_BINARY + " " + arguments + "; echo EXIT=$?; sleep 30");
   };
   start("/Q");
   ASSERT_TRUE(WaitFor("EXIT=")) << Screen();
@@ -94,7 +101,7 @@ TEST_F(TerminalWindowTest, QuietRunInATerminalEndsWithItsSummary) {
   std::unique_ptr<InstanceLock> running;
   ASSERT_TRUE(Env::Default().AcquireInstanceLock(".", &running).ok());
   start("/Q");
-  ASSERT_TRUE(WaitFor("EXIT=2")) << Screen();
+  ASSERT_TRUE(WaitFor("EXIT=2")) << Screen() << Tmux("list-sessions");
   EXPECT_NE(Screen().find("marlwick: another copy is running for the board in /"),
             std::string::npos)
       << Screen();
