@@ -21,22 +21,12 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Words of `text` in lines of at most `width` columns.
+// `text` in lines of at most `width` columns, broken as descriptions are (see WordWrap),
+// without the space a line was broken after.
 std::vector<std::string> Wrap(const std::string& text, int width) {
-  std::vector<std::string> lines(1);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(' ', start);
-    std::string word = text.substr(start, end == std::string::npos ? end : end - start);
-    std::string& line = lines.back();
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
-      lines.push_back(word);
-    } else {
-      line += (line.empty() ? "" : " ") + word;
-    }
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  std::vector<std::string> lines;
+  SplitString(kCrLf, WordWrap(text, width, false), lines);
+  for (std::string& line : lines) line = TrimRight(line);
   return lines;
 }
 
