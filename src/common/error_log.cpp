@@ -40,11 +40,14 @@ bool LogError(Env& env, std::string_view procedure, std::string_view version,
 void LogFailure(RunContext& context, std::string_view procedure, std::string_view module,
                 std::string_view description) {
   ++context.failures_logged;
-  if (context.preview != nullptr) {
-    context.preview->errors << FormatErrorLine(context.env.Now(), ProgramName(context.env),
-                                               procedure, context.AppVersion, module, description)
-                            << "\n";
-    return;
+  if (context.preview != nullptr || context.first_unreported_failure.empty()) {
+    std::string line = FormatErrorLine(context.env.Now(), ProgramName(context.env), procedure,
+                                       context.AppVersion, module, description);
+    if (context.first_unreported_failure.empty()) context.first_unreported_failure = line;
+    if (context.preview != nullptr) {
+      context.preview->errors << line << "\n";
+      return;
+    }
   }
   if (!LogError(context.env, procedure, context.AppVersion, module, description, kErrorLogName)) {
     ++context.failures_unwritten;

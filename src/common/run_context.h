@@ -41,6 +41,8 @@ struct RunContext {
   int64_t failures_logged = 0;
   // Of those, the lines the error log could not take (a full disk, say).
   int64_t failures_unwritten = 0;
+  // The first of those lines since a run last reported its own (see RunDriver).
+  std::string first_unreported_failure;
   // What this run has reported that every later look would report again: a spool that cannot
   // take waiting network entries, however many databases wait for it; a file that keeps a
   // database waiting until the sysop removes it, which both scans meet. Once each per run.

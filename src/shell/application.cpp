@@ -173,7 +173,7 @@ ExitStatus Application::QuietRun(std::ostream& err) {
   if (watcher_ != nullptr) watcher_->RunStarted();
   watching_ = watcher_;
   bool completed = false;
-  RunSummary summary = driver_.RunToItsEnd(&completed);
+  RunSummary summary = driver_.Run(true, &completed);
   watching_ = nullptr;
   if (watcher_ != nullptr) watcher_->RunEnded(summary);
   int64_t failures = summary.failures;
@@ -213,7 +213,7 @@ ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
   context_.preview = &preview;
   auto started = std::chrono::steady_clock::now();
   bool completed = false;
-  RunSummary summary = driver_.RunToItsEnd(&completed);
+  RunSummary summary = driver_.Run(true, &completed);
   env_.End();
   context_.preview = nullptr;
   out << SummaryText(summary, std::chrono::steady_clock::now() - started, "standard error",
@@ -253,9 +253,13 @@ void Application::Click(Control control) {
     return;
   }
   switch (control) {
-    case Control::cmdUpdate:
-      driver_.UpdateFiles();
+    case Control::cmdUpdate: {
+      bool completed = false;
+      RunSummary summary = driver_.Run(false, &completed);
+      form_.ReportRunEnd(summary, completed,
+                         std::string(kErrorLogName) + " in " + HomeDirectoryShown());
       break;
+    }
     case Control::cmdStop:
       cmdStop_Click();
       break;
@@ -287,7 +291,7 @@ void Application::TakeActivationRequest() {
 
 void Application::cmdStop_Click() {
   context_.StopRequested = 1;
-  form_.SetEnabled(Control::cmdStop, false);
+  form_.AcknowledgeStop();
 }
 
 bool Application::Form_QueryUnload() {
@@ -307,7 +311,11 @@ bool Application::Form_Unload() {
 }
 
 bool Application::RequestClose() {
-  if (Form_QueryUnload() && Form_Unload()) closed_ = true;
+  if (Form_QueryUnload() && Form_Unload()) {
+    closed_ = true;
+  } else if (context_.RunActive) {
+    form_.CloseRefused();
+  }
   return closed_;
 }
 

@@ -61,7 +61,7 @@ class Application : public EventPump, public MainWindowEvents {
 
   // MainWindowEvents
   void Click(Control control) override;
-  void CloseRequested() override { RequestClose(); }
+  bool CloseRequested() override { return RequestClose(); }
   bool OpenWebLink() override;
   bool AbandonDialogs() override { return env_.StopSignal() != 0; }
 

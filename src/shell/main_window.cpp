@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/text.h"
 #include "shell/option_switches.h"
 
 namespace marlwick {
 namespace {
+
+constexpr char kStopHeardNote[] = "Cancel: the run stops after the current database (";
 
 constexpr ProgressItem kProgressItems[] = {
     ProgressItem::kFilesAdded,  ProgressItem::kFilesRemoved,    ProgressItem::kScanPhase,
@@ -83,9 +86,63 @@ void frmMain::EnterState(const WindowState& state) {
 
 void frmMain::EnterStartupState() { EnterState({false, false, false, false, false, false}); }
 
-void frmMain::EnterRunState() { EnterState({false, false, false, true, false, true}); }
+void frmMain::EnterRunState() {
+  SetNote("");
+  EnterState({false, false, false, true, false, true});
+}
 
 void frmMain::EnterIdleState() { EnterState({true, true, true, false, true, false}); }
+
+void frmMain::SetNote(const std::string& note) {
+  if (note_ == note) return;
+  note_ = note;
+  view_.NoteChanged();
+}
+
+std::string frmMain::DatabasePlace() const {
+  const RunProgress& progress = session_.progress;
+  return std::to_string(progress.DatabaseNumber()) + " of " +
+         std::to_string(progress.DatabaseCount());
+}
+
+void frmMain::AcknowledgeStop() {
+  SetEnabled(Control::cmdStop, false);
+  SetNote(std::string(kStopHeardNote) + DatabasePlace() + ")");
+}
+
+void frmMain::SayWhereTheRunStands() {
+  // The Part's percentage moves by group; the note counts databases, as a quiet run's progress
+  // line does.
+  const RunProgress& progress = session_.progress;
+  if (!session_.context.RunActive || progress.DatabaseNumber() == 0) return;
+  SetNote(session_.context.StopRequested != 0
+              ? std::string(kStopHeardNote) + DatabasePlace() + ")"
+              : "Database " + DatabasePlace() + ": " + progress.CurrentDatabase());
+}
+
+void frmMain::CloseRefused() { SetNote("A run is on: Close waits until it ends"); }
+
+void frmMain::ReportRunEnd(const RunSummary& summary, bool completed,
+                           const std::string& error_log) {
+  // A program told to end shows nothing more.
+  if (summary.stop_signal != 0 || (completed && summary.failures == 0)) return;
+  std::string plural = summary.failures == 1 ? "" : "s";
+  std::string text;
+  if (!completed) {
+    text = "The run could not finish its own steps; " + error_log + " says why.";
+  } else if (summary.failures_unwritten > 0) {
+    text = "The run met " + std::to_string(summary.failures) + " failure" + plural + "; " +
+           std::to_string(summary.failures_unwritten) + " of their lines could not be written to " +
+           error_log + ".";
+  } else {
+    text = "The run wrote " + std::to_string(summary.failures) + " line" + plural + " to " +
+           error_log + ".";
+  }
+  if (!summary.first_failure.empty()) {
+    text += std::string(kCrLf) + kCrLf + "The first:" + kCrLf + summary.first_failure;
+  }
+  view_.ShowMessage(text, kAppTitle, MessageIcon::kWarning);
+}
 
 std::string frmMain::ScanStatusText(ScanPhase phase) {
   switch (phase) {
@@ -116,6 +173,12 @@ void frmMain::ProgressChanged(ProgressItem item) {
       break;
     case ProgressItem::kScanPhase:
       SetCaption(Control::ScanStatus, ScanStatusText(progress.Phase()));
+      if (progress.Phase() == ScanPhase::kStopped) {
+        SetNote("Stopped after database " + progress.CurrentDatabase() + " (" + DatabasePlace() +
+                ")");
+      } else if (progress.Phase() == ScanPhase::kFinished) {
+        SetNote("");
+      }
       break;
     case ProgressItem::kPercentDone: {
       std::optional<int64_t> percent = progress.PercentDone();
@@ -124,13 +187,16 @@ void frmMain::ProgressChanged(ProgressItem item) {
     }
     case ProgressItem::kCurrentDatabase:
       SetCaption(Control::CurrentDB, progress.CurrentDatabase());
+      SayWhereTheRunStands();
       break;
     case ProgressItem::kCurrentDirectory:
       SetCaption(Control::CurrentDirectory, progress.CurrentDirectory());
       break;
     case ProgressItem::kDatabasePosition:
+      SayWhereTheRunStands();
+      break;
     case ProgressItem::kDatabasesSkipped:
-      break;  // the window has no place for them; a quiet run's progress line shows them
+      break;  // the window has no place for it; a quiet run's summary says it
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "shell/main_window_layout.h"
 #include "shell/main_window_view.h"
+#include "shell/run_watcher.h"
 #include "sync/run_session.h"
 
 namespace marlwick {
@@ -46,6 +47,21 @@ class frmMain : public ProgressObserver {
 
   MainWindowView& view() { return view_; }
 
+  // A line about what happens that the window's items cannot say: how start-up read a switch,
+  // where a run stands among its databases, that Cancel was heard, where a stopped run
+  // stopped, that a close waits for a run. Empty when there is nothing to say.
+  const std::string& Note() const { return note_; }
+  // Start-up's warnings, said until a run begins.
+  void SetNote(const std::string& note);
+  // Cancel was pressed during a run: said at once, though the run stops only after the
+  // current database.
+  void AcknowledgeStop();
+  // A close was refused because a run is on.
+  void CloseRefused();
+  // After a run in the window: a message box when the run wrote to the error log or could
+  // not finish its own steps, naming the log (`error_log`) and the first line it wrote.
+  void ReportRunEnd(const RunSummary& summary, bool completed, const std::string& error_log);
+
   // ProgressObserver
   void ProgressChanged(ProgressItem item) override;
 
@@ -67,10 +83,15 @@ class frmMain : public ProgressObserver {
     bool file_list;
   };
   void EnterState(const WindowState& state);
+  // "3 of 10", the current database's place in the walk.
+  std::string DatabasePlace() const;
+  // The note during a run: the database the run is at, or that it stops after it.
+  void SayWhereTheRunStands();
 
   MainWindowView& view_;
   RunSession& session_;
   std::array<ControlState, kControlCount> states_;
+  std::string note_;
 };
 
 }  // namespace marlwick

@@ -9,7 +9,7 @@ namespace marlwick {
 class frmMain;
 class MainWindowEvents;
 
-enum class MessageIcon { kNone, kInformation };
+enum class MessageIcon { kNone, kInformation, kWarning };
 
 // The board is the directory the program was started in: its lock, and the window a later
 // start brings forward, are named by it.
@@ -40,6 +40,8 @@ class MainWindowView {
   virtual void ShowAbout(const std::string& app_version) = 0;
   // An item's caption, value, enabled or visible state changed.
   virtual void ControlChanged(Control control) = 0;
+  // The window's note (see frmMain::Note) changed.
+  virtual void NoteChanged() = 0;
 };
 
 }  // namespace marlwick

@@ -62,23 +62,26 @@ bool RunDriver::UpdateFiles() {
   return completed;
 }
 
-RunSummary RunDriver::RunToItsEnd(bool* completed) {
+RunSummary RunDriver::Run(bool wait_for_last_batch, bool* completed) {
   // The first run also answers for the lines the start-up wrote.
   int64_t failures_before = failures_counted_;
   int64_t unwritten_before = unwritten_counted_;
   *completed = UpdateFiles();
-  failures_counted_ = context_.failures_logged;
-  unwritten_counted_ = context_.failures_unwritten;
   // The last batch may still be putting the board's comment into an archive, or extracting
   // into a preview's directory, which must not go before it ends.
-  session_.describer.WaitForLastBatch();
+  if (wait_for_last_batch) session_.describer.WaitForLastBatch();
+  failures_counted_ = context_.failures_logged;
+  unwritten_counted_ = context_.failures_unwritten;
   const RunProgress& progress = session_.progress;
-  return {progress.FilesAdded(),
-          progress.FilesRemoved(),
-          progress.DatabasesSkipped(),
-          context_.failures_logged - failures_before,
-          context_.failures_unwritten - unwritten_before,
-          context_.env.StopSignal()};
+  RunSummary summary{progress.FilesAdded(),
+                     progress.FilesRemoved(),
+                     progress.DatabasesSkipped(),
+                     context_.failures_logged - failures_before,
+                     context_.failures_unwritten - unwritten_before,
+                     context_.env.StopSignal(),
+                     context_.first_unreported_failure};
+  context_.first_unreported_failure.clear();
+  return summary;
 }
 
 }  // namespace marlwick

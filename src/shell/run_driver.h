@@ -20,9 +20,11 @@ class RunDriver {
   // One synchronisation run. False when the run driver's own steps failed.
   bool UpdateFiles();
 
-  // UpdateFiles to its end, its last batch included, and what it did. The first run also
-  // answers for the error-log lines the start-up wrote; each later one for its own.
-  RunSummary RunToItsEnd(bool* completed);
+  // UpdateFiles and what it did. The first run also answers for the error-log lines the
+  // start-up wrote; each later one for its own. A run in the window leaves its last batch
+  // running; a quiet run or a preview waits for it (`wait_for_last_batch`), as the process
+  // ends next.
+  RunSummary Run(bool wait_for_last_batch, bool* completed);
 
  private:
   RunContext& context_;

@@ -17,6 +17,7 @@ struct RunSummary {
   int64_t failures = 0;            // failures the run met, each a line for the error log
   int64_t failures_unwritten = 0;  // of those, the lines the error log could not take
   int stop_signal = 0;             // the signal that stopped the run, 0 for none
+  std::string first_failure;       // the first of those lines, as the error log has it
 };
 
 // "marlwick: 5 files added, 2 removed, 1 database skipped, 0 failures, 3.2 s", after

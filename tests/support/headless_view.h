@@ -20,6 +20,7 @@ class HeadlessView : public MainWindowView {
   void SetFocus(Control) override {}
   void ShowAbout(const std::string&) override {}
   void ControlChanged(Control) override {}
+  void NoteChanged() override {}
 };
 
 }  // namespace marlwick

@@ -33,6 +33,7 @@ class TerminalFace : public MainWindowView {
   void SetFocus(Control control) override;
   void ShowAbout(const std::string& app_version) override;
   void ControlChanged(Control) override { dirty_ = true; }
+  void NoteChanged() override { dirty_ = true; }
 
  private:
   // Handles one key (or mouse report) of the main window.

@@ -250,8 +250,8 @@ LRESULT NativeFace::Handle(UINT message, WPARAM w, LPARAM l) {
       Apply(true);
       return 0;
     case WM_CLOSE:
-      // The program decides; the window goes with the face.
-      events_->CloseRequested();
+      // The program decides; the window goes with the face. A refusal is heard.
+      if (!events_->CloseRequested()) MessageBeep(MB_OK);
       return 0;
     case WM_SETCURSOR:
       if (busy_) {
@@ -296,7 +296,9 @@ void NativeFace::WaitForEvents() {
 
 void NativeFace::ShowMessage(const std::string& text, const std::string& title, MessageIcon icon) {
   Apply(true);
-  UINT type = MB_OK | (icon == MessageIcon::kInformation ? MB_ICONINFORMATION : 0);
+  UINT type = MB_OK | (icon == MessageIcon::kInformation ? MB_ICONINFORMATION
+                       : icon == MessageIcon::kWarning   ? MB_ICONWARNING
+                                                         : 0);
   MessageBoxA(main_, text.c_str(), title.c_str(), type);
 }
 

@@ -35,6 +35,8 @@ class NativeFace : public MainWindowView {
   void SetFocus(Control control) override;
   void ShowAbout(const std::string& app_version) override;
   void ControlChanged(Control control) override;
+  // The native window has no hint line: what the note says is also in its message boxes.
+  void NoteChanged() override {}
 
  private:
   static LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM w, LPARAM l);
