@@ -1,3 +1,4 @@
+#include <clocale>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   // The shell has already taken the quotes off; the board's switch reader wants one text,
   // which ReadStartArguments joins from the words it leaves.
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  // The terminal's charset, for showing board text in it, is the environment's locale's.
+  std::setlocale(LC_CTYPE, "");
   marlwick::Env& env = marlwick::Env::Default();
   env.WatchStopSignals();
   try {

@@ -45,7 +45,7 @@ void LogFailure(RunContext& context, std::string_view procedure, std::string_vie
                                        context.AppVersion, module, description);
     if (context.first_unreported_failure.empty()) context.first_unreported_failure = line;
     if (context.preview != nullptr) {
-      context.preview->errors << line << "\n";
+      context.preview->errors << context.preview->display.Show(line) << "\n";
       return;
     }
   }

@@ -45,7 +45,7 @@ void MarlwickLog(RunContext& context, const std::string& file_name, const std::s
                  const std::string& description, bool added) {
   if (context.preview != nullptr) {
     std::string line = EntryLine(file_name, db_name, description, added);
-    if (!line.empty()) context.preview->entries << line << "\n";
+    if (!line.empty()) context.preview->entries << context.preview->display.Show(line) << "\n";
     return;
   }
   TrapAndLog(context, "MarlwickLog", "modMarlwick", [&] {
@@ -83,7 +83,8 @@ void CloseRunLog(RunContext& context) {
 }
 
 void PreviewNote(RunContext& context, const std::string& line) {
-  if (context.preview != nullptr) context.preview->entries << line << "\n";
+  if (context.preview != nullptr)
+    context.preview->entries << context.preview->display.Show(line) << "\n";
 }
 
 }  // namespace marlwick

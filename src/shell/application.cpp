@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "board/sys_paths_file.h"
 #include "common/error_log.h"
@@ -34,6 +35,21 @@ std::string HomeDirectoryShown() {
   std::error_code error;
   std::filesystem::path home = std::filesystem::current_path(error);
   return error ? std::string(kHomeDirectory) : home.string();
+}
+
+// "/FBBS=yes is read as off; write /FBBS=1 or /FBBS=TRUE", for each option switch whose value
+// is read as off though it looks as if it meant on.
+std::vector<std::string> OptionValueWarnings(const std::string& command_line) {
+  std::vector<std::string> warnings;
+  for (const OptionSwitch& s : kOptionSwitches) {
+    for (const char* name : {s.short_form, s.long_form}) {
+      std::string value = GetCommandLineParam(command_line, name);
+      if (value.empty() || ParamReadsPlainly(value)) continue;
+      warnings.push_back(std::string(name) + "=" + value + " is read as off; write " + name +
+                         "=1 or " + name + "=TRUE");
+    }
+  }
+  return warnings;
 }
 
 bool AnyGiven(const std::string& command_line, std::initializer_list<const char*> names) {
@@ -94,6 +110,12 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   // unseen.
   for (const WrittenSwitch& written : WrittenSwitches(command_line)) {
     if (!IsKnownSwitch(written.name)) Say(err, "unknown switch ignored: " + written.text);
+  }
+  // Said before any window covers the terminal, and again in the window.
+  std::string value_warnings;
+  for (const std::string& warning : OptionValueWarnings(command_line)) {
+    Say(err, warning);
+    value_warnings += (value_warnings.empty() ? "" : "; ") + warning;
   }
   context_.AppVersion = kAppVersion;
   context_.RunActive = true;
@@ -165,6 +187,7 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   if (context_.QuietMode) return QuietRun(err);
   context_.RunActive = false;
   form_.EnterIdleState();
+  form_.SetNote(value_warnings);
   view.Show();
   return ExitStatus::kWindowTakesOver;
 }
@@ -209,7 +232,8 @@ ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
     Say(err, "cannot make the preview's working directory: " + begun.message());
     return ExitStatus::kRunFailed;
   }
-  Preview preview{out, err};
+  BoardTextDisplay display;
+  Preview preview{out, err, display};
   context_.preview = &preview;
   auto started = std::chrono::steady_clock::now();
   bool completed = false;

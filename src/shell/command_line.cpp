@@ -89,6 +89,13 @@ bool ParamToBool(const std::string& value) {
   return IsDecimalNumber(text, &non_zero) && non_zero;
 }
 
+bool ParamReadsPlainly(const std::string& value) {
+  std::string text = UpperCase(Trim(value));
+  bool non_zero = false;
+  return IsDecimalNumber(text, &non_zero) || text == "TRUE" || text == "FALSE" || text == "OFF" ||
+         text == "NO";
+}
+
 std::string CommandLineHelpText() {
   static constexpr const char* kLines[] = {
       "/DELOFFLINE or /DO - Delete any offline files",

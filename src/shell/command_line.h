@@ -24,6 +24,10 @@ std::vector<WrittenSwitch> WrittenSwitches(const std::string& command_line);
 // and for "true" in any case; false for anything else, "" included.
 bool ParamToBool(const std::string& value);
 
+// True when a switch value means what it seems to under ParamToBool: a decimal number, or TRUE,
+// FALSE, OFF or NO in any case. Any other word (ON, YES) reads as false.
+bool ParamReadsPlainly(const std::string& value);
+
 // The help text, lines joined by CR LF, without a line break after the last.
 std::string CommandLineHelpText();
 inline constexpr char kCommandLineHelpTitle[] = "Marlwick Command Line Parameters";

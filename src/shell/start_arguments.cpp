@@ -24,8 +24,11 @@ StartArguments ReadStartArguments(const std::vector<std::string>& arguments) {
       start.directory = word.substr(2);
     } else {
       if (!start.command_line.empty()) start.command_line += ' ';
-      // The console spelling of the preview switch, which the board's switch reader knows.
-      start.command_line += word == "--dry-run" ? kPreviewSwitches[1] : word;
+      // The console spellings of the preview and quiet switches, which the board's switch
+      // reader knows by their own names.
+      start.command_line += word == "--dry-run"                   ? kPreviewSwitches[1]
+                            : word == "--quiet" || word == "-q" ? kQuietSwitches[1]
+                                                                : word;
     }
   }
   if (help) {
@@ -45,7 +48,7 @@ std::string UsageText() {
           "  -C DIR, --directory=DIR  change to the board's home directory DIR first\n"
           "  -h, --help               show this help and exit\n"
           "  -V, --version            show the version and exit\n"
-          "  /Q, /QUIET               one synchronisation without a window, then exit\n"
+          "  /Q, /QUIET, -q, --quiet  one synchronisation without a window, then exit\n"
           "  /N, /PREVIEW, --dry-run  a synchronisation that changes nothing: prints the\n"
           "                           run log's entries it would write, then a summary\n";
   RunOptions defaults;
@@ -56,8 +59,10 @@ std::string UsageText() {
          << (defaults.*s.option ? " (default: on)" : " (default: off)") << "\n";
   }
   text << "  /?, /VER, /VERSION       the board's own help and version texts\n\n"
-          "A switch without a value turns its option on; /ID=0, /ID=OFF, /ID=NO or\n"
-          "/ID=FALSE turns it off. Switches are read in any case.\n\n"
+          "A switch without a value turns its option on, and so do TRUE (any case) and any\n"
+          "number but 0: /ID, /ID=1, /ID=TRUE. Every other value turns it off: /ID=0,\n"
+          "/ID=FALSE, /ID=OFF, /ID=NO, and also /ID=ON or /ID=YES, which get a warning.\n"
+          "Switches are read in any case.\n\n"
           "Environment:\n"
           "  MARLWICK_DRIVE_X   the directory that drive X: of the board's paths maps to\n"
           "                     (MARLWICK_DRIVE_C=/srv/bbs makes C:\\BBS /srv/bbs/BBS); a\n"

@@ -43,7 +43,8 @@ void ProgressLine::RunEnded(const RunSummary& summary) {
 
 void ProgressLine::Show(const std::string& text) {
   // Spaces wipe what is left of a longer line before; no terminal control codes are needed.
-  std::string line = "\r" + text;
+  // The text is the board's, a byte a column, and is sent in the terminal's charset.
+  std::string line = "\r" + display_.Show(text);
   if (shown_.size() > text.size()) line.append(shown_.size() - text.size(), ' ');
   if (text.empty()) line += '\r';
   out_ << line;

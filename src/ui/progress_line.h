@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/board_text_display.h"
+
 #include "shell/run_watcher.h"
 
 namespace marlwick {
@@ -29,6 +31,7 @@ class ProgressLine : public RunWatcher {
   // Replaces the line's text; `text` is already cut to fit.
   void Show(const std::string& text);
 
+  BoardTextDisplay display_;
   std::ostream& out_;
   Clock clock_;
   std::function<int()> columns_;

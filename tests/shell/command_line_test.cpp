@@ -137,7 +137,8 @@ TEST_F(StartupTest, StartArguments) {
       {{"/Q", "-C"}, Request::kRun, "", "/Q"},  // -C without its directory
       {{"-V", "--help"}, Request::kHelp, std::nullopt, ""},
       {{"/Q", "--version"}, Request::kVersion, std::nullopt, "/Q"},
-      {{"-x", "--quiet"}, Request::kRun, std::nullopt, "-x --quiet"},  // left for the warning
+      {{"-x", "--quiet"}, Request::kRun, std::nullopt, "-x /QUIET"},  // -x left for the warning
+      {{"-q", "/FBBS"}, Request::kRun, std::nullopt, "/QUIET /FBBS"},
       {{"--dry-run", "/FBBS"}, Request::kRun, std::nullopt, "/PREVIEW /FBBS"},
   };
   for (const Case& c : cases) {
@@ -160,6 +161,12 @@ TEST_F(StartupTest, UnknownSwitchesAreNamedAndIgnored) {
       // Glued switches and a word after a switch are not what they look like.
       {"/Q/ID", "marlwick: unknown switch ignored: /Q/ID\n"},
       {"/ID junk /Q", "marlwick: unknown switch ignored: /ID junk\n"},
+      // Values that read as off though they look as if they meant on are named.
+      {"/Q /FBBS=yes", "marlwick: /FBBS=yes is read as off; write /FBBS=1 or /FBBS=TRUE\n"},
+      {"/Q /hatch=On /ID=maybe",
+       "marlwick: /ID=maybe is read as off; write /ID=1 or /ID=TRUE\n"
+       "marlwick: /HATCH=On is read as off; write /HATCH=1 or /HATCH=TRUE\n"},
+      {"/Q /ID=true /FBBS=-2.5 /DO=Off /SCD=no /H=FALSE /FND=0", ""},
   };
   for (const Case& c : cases) {
     errors_.str("");

@@ -94,10 +94,10 @@ TEST_F(ProgramTest, ConsoleConventions) {
       << nowhere.output;
 
   // An unknown word is named once and changes nothing else.
-  Outcome typo = RunProgram("--quiet /Q /HATHC=0");
+  Outcome typo = RunProgram("--quit /Q /HATHC=0");
   EXPECT_EQ(typo.status, 0);
   EXPECT_EQ(typo.output,
-            "marlwick: unknown switch ignored: --quiet\n"
+            "marlwick: unknown switch ignored: --quit\n"
             "marlwick: unknown switch ignored: /HATHC=0\n");
 
   // Help and version answer from any directory, and beside a running copy; the board's own

@@ -1,11 +1,13 @@
 #include "platform/text_encoding.h"
 
+#include <langinfo.h>
 #include <locale.h>
 #include <wctype.h>
 
 #include <memory>
 
 #include "platform/ascii_case.h"
+#include "platform/board_text_display.h"
 #include "platform/charset_converter.h"
 
 namespace marlwick {
@@ -59,6 +61,12 @@ size_t CharacterCut(std::string_view text, size_t width) {
     cut = board->WholeCharacters(text.substr(0, cut));
   }
   return cut;
+}
+
+std::string DisplayCharset() {
+  // The C locale's charset is plain ASCII: nothing beyond it is known to show.
+  std::string codeset = nl_langinfo(CODESET);
+  return codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ? std::string() : codeset;
 }
 
 }  // namespace marlwick

@@ -1,8 +1,10 @@
 #include "platform/text_encoding.h"
 
 #include <memory>
+#include <string>
 
 #include "platform/ascii_case.h"
+#include "platform/board_text_display.h"
 #include "platform/charset_converter.h"
 #include "platform/win32/windows_api.h"
 
@@ -32,6 +34,14 @@ size_t CharacterCut(std::string_view text, size_t width) {
     return board->WholeCharacters(text.substr(0, width));
   }
   return width;
+}
+
+std::string DisplayCharset() {
+  // Without a console of its own the program shows board text only in its window, which
+  // takes the board's bytes as they are.
+  UINT code_page = GetConsoleOutputCP();
+  if (code_page == 0) return "";
+  return code_page == CP_UTF8 ? "UTF-8" : "CP" + std::to_string(code_page);
 }
 
 }  // namespace marlwick

@@ -23,7 +23,8 @@ int RowOf(int y_twips);
 
 inline constexpr int kMainClientWidth = 67;
 inline constexpr int kMainClientHeight = 18;
-inline constexpr int kAboutClientWidth = 68;
+// As wide as the main window's: the About box's items end at its last column.
+inline constexpr int kAboutClientWidth = 67;
 inline constexpr int kAboutClientHeight = 11;
 
 // Where an item of the main window lies in the client area. A frame spans its border rows;

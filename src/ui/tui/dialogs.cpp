@@ -13,12 +13,16 @@ namespace marlwick::tui {
 namespace {
 
 constexpr int kDialogWaitMs = 100;
-constexpr char kInformationMark[] = "(i) ";
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  SplitString(kCrLf, NormalizeNewLines(text), lines);
-  return lines;
+const char* MarkText(MessageMark mark) {
+  switch (mark) {
+    case MessageMark::kInformation:
+      return "(i) ";
+    case MessageMark::kWarning:
+      return "(!) ";
+    case MessageMark::kNone:
+      break;
+  }
+  return "";
 }
 
 // `text` in lines of at most `width` columns, broken as descriptions are (see WordWrap),
@@ -30,21 +34,23 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
   return lines;
 }
 
-// A dialog's top-left cell: centred on the screen, as the main window is.
-std::pair<int, int> DialogOrigin(Screen& screen, int height, int width) {
-  return {std::max(0, (screen.Rows() - height) / 2), std::max(0, (screen.Cols() - width) / 2)};
+// A dialog's top-left cell: centred across the screen, as the main window is, and at the
+// place's row when it names one.
+std::pair<int, int> DialogOrigin(Screen& screen, int height, int width, const DialogPlace& place) {
+  int top = place.top >= 0 ? place.top : (screen.Rows() - height) / 2;
+  return {std::max(0, top), std::max(0, (screen.Cols() - width) / 2)};
 }
 
 // A dialog's frame: its caption in a title bar, the rest blank. Returns the client area's
 // top-left cell.
 std::pair<int, int> DrawDialogFrame(Screen& screen, int height, int width,
-                                    const std::string& caption) {
-  auto [top, left] = DialogOrigin(screen, height, width);
+                                    const std::string& caption, const DialogPlace& place) {
+  auto [top, left] = DialogOrigin(screen, height, width, place);
   for (int row = top; row < top + height; ++row) screen.Put(row, left, std::string(width, ' '));
-  screen.Box(top, left, height, width);
-  screen.Put(top, left, std::string(width, ' '), kReverse);
+  screen.Box(top, left, height, width, kFrame);
+  screen.Put(top, left, std::string(width, ' '), kTitle);
   screen.Put(top, left + std::max(0, (width - static_cast<int>(caption.size())) / 2), caption,
-             kReverse | kBold);
+             kTitle | kBold);
   return {top + 1, left + 1};
 }
 
@@ -55,29 +61,40 @@ bool Inside(const MouseReport& mouse, int row, int col, int width) {
 }  // namespace
 
 void RunMessageBox(Screen& screen, MainWindowEvents& events, const DrawBehind& draw_behind,
-                   const std::string& text, const std::string& title, bool information) {
-  std::vector<std::string> lines = Lines(text);
-  int mark = information ? static_cast<int>(std::string(kInformationMark).size()) : 0;
+                   const std::string& text, const std::string& title, MessageMark mark,
+                   const DialogPlace& place) {
+  const std::string mark_text = MarkText(mark);
+  const int indent = static_cast<int>(mark_text.size());
+  // Three columns each side, and the mark's, are not the text's.
+  const int kMinWidth = 24;
+  int max_width = std::max(kMinWidth, place.max_width > 0 ? place.max_width : screen.Cols());
+  std::vector<std::string> paragraphs;
+  SplitString(kCrLf, NormalizeNewLines(text), paragraphs);
+  std::vector<std::string> lines;
+  for (const std::string& paragraph : paragraphs) {
+    std::vector<std::string> wrapped = Wrap(paragraph, max_width - 6 - indent);
+    lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+  }
   int longest = static_cast<int>(title.size());
   for (const std::string& line : lines) {
-    longest = std::max(longest, mark + static_cast<int>(line.size()));
+    longest = std::max(longest, indent + static_cast<int>(line.size()));
   }
-  int width = std::min(std::max(longest + 6, 24), std::max(24, screen.Cols()));
+  int width = std::min(std::max(longest + 6, kMinWidth), max_width);
   int height = static_cast<int>(lines.size()) + 5;
   const std::string ok = "[ OK ]";
   bool redraw = true;
   while (!events.AbandonDialogs()) {
-    auto [top, left] = DialogOrigin(screen, height, width);
+    auto [top, left] = DialogOrigin(screen, height, width, place);
     int ok_row = top + height - 2;
     int ok_col = left + 1 + (width - 2 - static_cast<int>(ok.size())) / 2;
     if (redraw) {
       draw_behind();
-      DrawDialogFrame(screen, height, width, title);
+      DrawDialogFrame(screen, height, width, title, place);
       for (size_t i = 0; i < lines.size(); ++i) {
-        if (information && i == 0) screen.Put(top + 2, left + 3, kInformationMark, kBold);
-        screen.Put(top + 2 + static_cast<int>(i), left + 3 + mark, lines[i]);
+        if (i == 0 && indent > 0) screen.Put(top + 2, left + 3, mark_text, kBold);
+        screen.Put(top + 2 + static_cast<int>(i), left + 3 + indent, lines[i]);
       }
-      screen.Put(ok_row, ok_col, ok, kReverse);
+      screen.Put(ok_row, ok_col, ok, kFocus);
       screen.Present();
       redraw = false;
     }
@@ -128,7 +145,7 @@ void DrawAboutItems(Screen& screen, int top, int left, const std::string& app_ve
         screen.Put(c.row, c.col, text, kBold);
         break;
       case AboutItem::Line1:
-        screen.HorizontalLine(c.row, c.col, c.width);
+        screen.HorizontalLine(c.row, c.col, c.width, kFrame);
         break;
       case AboutItem::lblDisclaimer: {
         std::vector<std::string> lines = Wrap(text, c.width);
@@ -139,13 +156,13 @@ void DrawAboutItems(Screen& screen, int top, int left, const std::string& app_ve
       }
       case AboutItem::lblWebLink: {
         int pad = std::max(0, (c.width - static_cast<int>(text.size())) / 2);
-        screen.Put(c.row, c.col + pad, text, kUnderline | (link_focused ? kReverse : kBold));
+        screen.Put(c.row, c.col + pad, text, kUnderline | (link_focused ? kFocus : kBold));
         break;
       }
       case AboutItem::cmdOK: {
         std::string face = "[ " + text + " ]";
         int pad = std::max(0, (c.width - static_cast<int>(face.size())) / 2);
-        screen.Put(c.row, c.col + pad, face, kBold | (link_focused ? kNormal : kReverse));
+        screen.Put(c.row, c.col + pad, face, kBold | (link_focused ? kNormal : kFocus));
         break;
       }
       default:
@@ -191,7 +208,7 @@ AboutAction AboutMouse(const MouseReport& mouse, const CellRect& ok, const CellR
 }  // namespace
 
 void RunAboutBox(Screen& screen, MainWindowEvents& events, const DrawBehind& draw_behind,
-                 const std::string& app_version) {
+                 const std::string& app_version, const DialogPlace& place) {
   const int width = kAboutClientWidth + 2;
   const int height = kAboutClientHeight + 2;
   bool link_focused = false;
@@ -200,7 +217,7 @@ void RunAboutBox(Screen& screen, MainWindowEvents& events, const DrawBehind& dra
   while (!events.AbandonDialogs()) {
     if (redraw) {
       draw_behind();
-      std::tie(top, left) = DrawDialogFrame(screen, height, width, kAboutCaption);
+      std::tie(top, left) = DrawDialogFrame(screen, height, width, kAboutCaption, place);
       DrawAboutItems(screen, top, left, app_version, link_focused);
       screen.Present();
       redraw = false;
@@ -217,7 +234,8 @@ void RunAboutBox(Screen& screen, MainWindowEvents& events, const DrawBehind& dra
       case AboutAction::kOpenLink:
         if (!events.OpenWebLink()) {
           // No browser here: the address is shown, to be copied.
-          RunMessageBox(screen, events, draw_behind, kWebAddress, kAboutCaption, false);
+          RunMessageBox(screen, events, draw_behind, kWebAddress, kAboutCaption,
+                        MessageMark::kNone, place);
         }
         redraw = true;
         break;

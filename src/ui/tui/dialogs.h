@@ -11,14 +11,24 @@ namespace marlwick::tui {
 // Draws the main window under a dialog, without sending it to the terminal.
 using DrawBehind = std::function<void()>;
 
+// Where a message box stands: its top row (centred on the screen when negative), and the
+// widest it may be; its lines wrap to fit.
+struct DialogPlace {
+  int top = -1;
+  int max_width = 0;
+};
+
+enum class MessageMark { kNone, kInformation, kWarning };
+
 // A modal message box with an OK button, over the main window; returns when it is closed
 // (Enter, Escape, Space, O or a click on OK), or at once when the program must end.
 void RunMessageBox(Screen& screen, MainWindowEvents& events, const DrawBehind& draw_behind,
-                   const std::string& text, const std::string& title, bool information);
+                   const std::string& text, const std::string& title, MessageMark mark,
+                   const DialogPlace& place);
 
 // The modal About box: OK is both the default and the cancel button; a double click on the
 // web link, or Enter while the link has the focus, opens it.
 void RunAboutBox(Screen& screen, MainWindowEvents& events, const DrawBehind& draw_behind,
-                 const std::string& app_version);
+                 const std::string& app_version, const DialogPlace& place);
 
 }  // namespace marlwick::tui

@@ -20,13 +20,24 @@ namespace {
 constexpr char kMotionOn[] = "\033[?1003h";
 constexpr char kMotionOff[] = "\033[?1003l";
 
-int CursesAttributes(int attributes) {
-  int result = A_NORMAL;
-  if (attributes & kBold) result |= A_BOLD;
-  if (attributes & kReverse) result |= A_REVERSE;
-  if (attributes & kDim) result |= A_DIM;
-  if (attributes & kUnderline) result |= A_UNDERLINE;
-  return result;
+// The colour pairs of the roles: sparing, on the terminal's own background, as the terminal
+// tools sysops know colour their frames and focus.
+enum ColourPair : short { kFramePair = 1, kFocusPair, kDisabledPair, kTitlePair, kBusyPair };
+
+bool ColoursWanted() {
+  const char* no_color = std::getenv("NO_COLOR");
+  return has_colors() && (no_color == nullptr || *no_color == '\0');
+}
+
+void StartColours() {
+  start_color();
+  use_default_colors();
+  init_pair(kFramePair, COLOR_CYAN, -1);
+  init_pair(kFocusPair, COLOR_BLACK, COLOR_CYAN);
+  // Bright black where the terminal has it; elsewhere the dim attribute does the work.
+  init_pair(kDisabledPair, COLORS >= 16 ? 8 : -1, -1);
+  init_pair(kTitlePair, COLOR_WHITE, COLOR_BLUE);
+  init_pair(kBusyPair, COLOR_YELLOW, COLOR_BLUE);
 }
 
 bool TerminalReportsMotion() {
@@ -40,11 +51,32 @@ bool TerminalReportsMotion() {
 
 }  // namespace
 
-bool Screen::TerminalKnown() {
+bool Screen::CanDrive() {
   int error = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+  char* moves_cursor = tigetstr(const_cast<char*>("cup"));
+  bool addressable = moves_cursor != nullptr && moves_cursor != reinterpret_cast<char*>(-1);
   del_curterm(cur_term);
-  return true;
+  return addressable;
+}
+
+int Screen::CursesAttributes(int attributes) const {
+  int result = A_NORMAL;
+  if (attributes & kBold) result |= A_BOLD;
+  if (attributes & kReverse) result |= A_REVERSE;
+  if (attributes & kDim) result |= A_DIM;
+  if (attributes & kUnderline) result |= A_UNDERLINE;
+  if (!colours_) {
+    if (attributes & (kFocus | kTitle)) result |= A_REVERSE;
+    if (attributes & kDisabled) result |= A_DIM;
+    return result;
+  }
+  if (attributes & kFocus) return result | COLOR_PAIR(kFocusPair);
+  if (attributes & kBusy) return result | A_BOLD | COLOR_PAIR(kBusyPair);
+  if (attributes & kTitle) return result | A_BOLD | COLOR_PAIR(kTitlePair);
+  if (attributes & kDisabled) return result | (COLORS >= 16 ? A_NORMAL : A_DIM) | COLOR_PAIR(kDisabledPair);
+  if (attributes & kFrame) return result | COLOR_PAIR(kFramePair);
+  return result;
 }
 
 Screen::Screen() {
@@ -58,6 +90,8 @@ Screen::Screen() {
   keypad(stdscr, TRUE);
   curs_set(0);
   mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+  colours_ = ColoursWanted();
+  if (colours_) StartColours();
   if (TerminalReportsMotion()) {
     std::fputs(kMotionOn, stdout);
     std::fflush(stdout);
@@ -87,32 +121,37 @@ void Screen::Put(int row, int col, const std::string& text, int attributes) {
     shown.erase(0, static_cast<size_t>(-col));
     col = 0;
   }
+  // Cut while a byte is a column (the board's charsets are of one byte a character).
   shown.resize(CharacterCut(shown, static_cast<size_t>(COLS - col)));
   // Control bytes would move the cursor; a file name may hold any byte.
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   }
   attrset(CursesAttributes(attributes));
-  mvaddstr(row, col, shown.c_str());
+  mvaddstr(row, col, display_.Show(shown).c_str());
   attrset(A_NORMAL);
 }
 
 void Screen::Box(int row, int col, int height, int width, int attributes) {
   if (height < 2 || width < 2) return;
+  // The wide characters: Unicode's line drawing under a UTF-8 locale, where the terminal's
+  // alternate character set (ACS_) shows as letters in tmux, screen and the Linux console.
   attrset(CursesAttributes(attributes));
-  mvhline(row, col + 1, ACS_HLINE, width - 2);
-  mvhline(row + height - 1, col + 1, ACS_HLINE, width - 2);
-  mvvline(row + 1, col, ACS_VLINE, height - 2);
-  mvvline(row + 1, col + width - 1, ACS_VLINE, height - 2);
-  mvaddch(row, col, ACS_ULCORNER);
-  mvaddch(row, col + width - 1, ACS_URCORNER);
-  mvaddch(row + height - 1, col, ACS_LLCORNER);
-  mvaddch(row + height - 1, col + width - 1, ACS_LRCORNER);
+  mvhline_set(row, col + 1, WACS_HLINE, width - 2);
+  mvhline_set(row + height - 1, col + 1, WACS_HLINE, width - 2);
+  mvvline_set(row + 1, col, WACS_VLINE, height - 2);
+  mvvline_set(row + 1, col + width - 1, WACS_VLINE, height - 2);
+  mvadd_wch(row, col, WACS_ULCORNER);
+  mvadd_wch(row, col + width - 1, WACS_URCORNER);
+  mvadd_wch(row + height - 1, col, WACS_LLCORNER);
+  mvadd_wch(row + height - 1, col + width - 1, WACS_LRCORNER);
   attrset(A_NORMAL);
 }
 
-void Screen::HorizontalLine(int row, int col, int width) {
-  if (width > 0) mvhline(row, col, ACS_HLINE, width);
+void Screen::HorizontalLine(int row, int col, int width, int attributes) {
+  attrset(CursesAttributes(attributes));
+  if (width > 0) mvhline_set(row, col, WACS_HLINE, width);
+  attrset(A_NORMAL);
 }
 
 void Screen::Present() { refresh(); }
@@ -120,6 +159,8 @@ void Screen::Present() { refresh(); }
 void Screen::Invalidate() { clearok(curscr, TRUE); }
 
 void Screen::Flash() { flash(); }
+
+void Screen::Beep() { beep(); }
 
 int Screen::ReadKey(int timeout_ms) {
   timeout(timeout_ms);

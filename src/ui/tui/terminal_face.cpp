@@ -22,7 +22,10 @@ namespace {
 // with the hint line under it.
 constexpr int kWindowWidth = kMainClientWidth + 2;
 constexpr int kWindowHeight = kMainClientHeight + 3;
-constexpr int kHintRows = 1;
+// The hint area: the keys of the window's state, then two rows for the model's note or an
+// option's tool tip.
+constexpr int kHintRows = 3;
+constexpr int kHintTextRows = kHintRows - 1;
 
 constexpr int kIdleWaitMs = 100;
 
@@ -32,7 +35,11 @@ constexpr Control kTabOrder[] = {
     Control::HatchNetwork, Control::DeleteOffline, Control::ScanCDROMs,
     Control::cmdUpdate,    Control::cmdStop,       Control::cmdCancel};
 
-constexpr char kKeyHelp[] = "Tab: next  Space: toggle  Enter: Update  Esc: Close  F10: menus";
+constexpr char kIdleKeys[] = "Tab: next  Space: toggle  Enter: Update  Esc: Close  F10: menus";
+constexpr char kRunKeys[] = "Enter: Cancel the run  (Close waits until the run ends)";
+constexpr char kStoppingKeys[] = "Close waits until the run ends";
+constexpr char kMenuKeys[] = "Left/Right: menus  Enter: choose  Esc: close the menu";
+constexpr char kDialogKeys[] = "Enter or Esc: OK";
 constexpr char kSpinner[] = "|/-\\";
 
 struct MenuBarItem {
@@ -80,7 +87,7 @@ void TerminalFace::Attach(const frmMain& form, MainWindowEvents& events) {
 }
 
 bool TerminalFace::CanShow() const {
-  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && Screen::TerminalKnown();
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && Screen::CanDrive();
 }
 
 void TerminalFace::Show() {
@@ -214,7 +221,9 @@ void TerminalFace::HandleKey(int key) {
       Press(focus_kind == ControlKind::kButton && Focusable(focus_) ? focus_ : Control::cmdUpdate);
       break;
     case kEscape:
-      Press(Control::cmdCancel);  // the cancel button
+      // The window's close, which a run refuses: the bell, and the model says why.
+      if (!events_->CloseRequested()) screen_->Beep();
+      dirty_ = true;
       break;
     default:
       if (std::optional<size_t> menu = MenuOfKey(key)) OpenMenu(menu);
@@ -253,6 +262,15 @@ void TerminalFace::HandleMenuKey(int key) {
       break;
   }
   dirty_ = true;
+}
+
+bool TerminalFace::Fits() const {
+  return screen_->Rows() >= kWindowHeight + kHintRows && screen_->Cols() >= kWindowWidth;
+}
+
+DialogPlace TerminalFace::MessagePlace() const {
+  // Over the Options frame, so that the Status frame stays readable behind a box.
+  return {WindowOrigin().first + 2, kWindowWidth};
 }
 
 std::pair<int, int> TerminalFace::WindowOrigin() const {
@@ -294,6 +312,7 @@ std::optional<Control> TerminalFace::ItemAt(int row, int col) const {
 }
 
 void TerminalFace::HandleClick(const MouseReport& mouse) {
+  if (!Fits()) return;
   std::optional<Control> item = ItemAt(mouse.row, mouse.col);
   if (mouse.kind == MouseReport::Kind::kMotion) {
     std::optional<Control> box =
@@ -325,12 +344,25 @@ void TerminalFace::HandleClick(const MouseReport& mouse) {
   }
 }
 
+std::string TerminalFace::KeysText() const {
+  if (dialog_open_) return kDialogKeys;
+  if (open_menu_) return kMenuKeys;
+  if (form_->State(Control::cmdStop).visible) {
+    return form_->Usable(Control::cmdStop) ? kRunKeys : kStoppingKeys;
+  }
+  return kIdleKeys;
+}
+
 std::string TerminalFace::HintText() const {
-  std::optional<Control> tipped = hover_ ? hover_ : std::optional<Control>(focus_);
+  // A box under the mouse is asked about; the focus shows its tip when the model has nothing
+  // to say.
+  const std::string& note = form_->Note();
+  std::optional<Control> tipped = hover_;
+  if (!tipped && note.empty()) tipped = focus_;
   if (tipped && frmMain::IsOptionBox(*tipped)) {
     return MainWindowLayout()[static_cast<size_t>(*tipped)].tool_tip;
   }
-  return kKeyHelp;
+  return note;
 }
 
 void TerminalFace::Redraw() {
@@ -343,27 +375,40 @@ void TerminalFace::Redraw() {
 void TerminalFace::DrawAll() {
   KeepFocusUsable();
   screen_->Clear();
+  if (!Fits()) {
+    DrawTooSmall();
+    return;
+  }
   DrawMain();
   DrawMenu();
+}
+
+void TerminalFace::DrawTooSmall() {
+  Screen& s = *screen_;
+  std::string line = std::string(kAppTitle) + " needs a terminal of " +
+                     std::to_string(kWindowWidth) + " x " +
+                     std::to_string(kWindowHeight + kHintRows) + "; this one is " +
+                     std::to_string(s.Cols()) + " x " + std::to_string(s.Rows());
+  s.Put(s.Rows() / 2, std::max(0, (s.Cols() - static_cast<int>(line.size())) / 2), line);
 }
 
 void TerminalFace::DrawMain() {
   Screen& s = *screen_;
   auto [top, left] = WindowOrigin();
-  s.Box(top, left, kWindowHeight, kWindowWidth);
+  s.Box(top, left, kWindowHeight, kWindowWidth, kFrame);
   // The title bar; while a run works it carries the busy mark, as the pointer would.
-  s.Put(top, left, std::string(kWindowWidth, ' '), kReverse);
+  s.Put(top, left, std::string(kWindowWidth, ' '), kTitle);
   std::string title = kAppTitle;
-  s.Put(top, left + (kWindowWidth - static_cast<int>(title.size())) / 2, title, kReverse | kBold);
+  s.Put(top, left + (kWindowWidth - static_cast<int>(title.size())) / 2, title, kTitle | kBold);
   if (busy_) {
     s.Put(top, left + kWindowWidth - 11, std::string("working ") + kSpinner[spinner_ % 4],
-          kReverse);
+          kTitle | kBusy);
   }
   // Menu bar.
   for (size_t i = 0; i < std::size(kMenus); ++i) {
     const ControlState& state = form_->State(kMenus[i].menu);
     CellRect cells = MenuTitleCells(i);
-    int attributes = !state.enabled ? kDim : open_menu_ == i ? kReverse : kNormal;
+    int attributes = !state.enabled ? kDisabled : open_menu_ == i ? kFocus : kNormal;
     s.Put(cells.row, cells.col, std::string(static_cast<size_t>(cells.width), ' '), attributes);
     PutWithAccelerator(s, cells.row, cells.col + 1, state.caption, attributes);
   }
@@ -375,21 +420,21 @@ void TerminalFace::DrawMain() {
     CellRect cells = MainItemCells(item.id, state.caption);
     int row = row0 + cells.row;
     int col = col0 + cells.col;
-    int dim = state.enabled ? kNormal : kDim;
+    int dim = state.enabled ? kNormal : kDisabled;
     bool focused = item.id == focus_ && Focusable(item.id);
     switch (item.kind) {
       case ControlKind::kFrame:
-        s.Box(row, col, cells.height, cells.width);
-        s.Put(row, col + 1, " " + state.caption + " ", kBold);
+        s.Box(row, col, cells.height, cells.width, kFrame);
+        s.Put(row, col + 1, " " + state.caption + " ", kFrame | kBold);
         break;
       case ControlKind::kCheckBox:
         s.Put(row, col, state.value == 1 ? "[X] " : "[ ] ", dim);
-        s.Put(row, col + 4, state.caption, dim | (focused ? kReverse : kNormal));
+        s.Put(row, col + 4, state.caption, dim | (focused ? kFocus : kNormal));
         break;
       case ControlKind::kButton: {
         std::string face = "[ " + state.caption + " ]";
         int pad = std::max(0, (cells.width - static_cast<int>(face.size())) / 2);
-        int attributes = dim | (focused ? kReverse : kNormal) |
+        int attributes = dim | (focused ? kFocus : kNormal) |
                          (item.id == Control::cmdUpdate ? kBold : kNormal);
         s.Put(row, col + pad, face, attributes);
         break;
@@ -406,7 +451,12 @@ void TerminalFace::DrawMain() {
         break;
     }
   }
-  s.Put(top + kWindowHeight, left, HintText());
+  s.Put(top + kWindowHeight, left, KeysText(), kBold);
+  std::vector<std::string> lines;
+  SplitString(kCrLf, WordWrap(HintText(), kWindowWidth, false), lines);
+  for (int i = 0; i < kHintTextRows && i < static_cast<int>(lines.size()); ++i) {
+    s.Put(top + kWindowHeight + 1 + i, left, TrimRight(lines[static_cast<size_t>(i)]));
+  }
 }
 
 void TerminalFace::DrawMenu() {
@@ -415,25 +465,32 @@ void TerminalFace::DrawMenu() {
   const ControlState& entry = form_->State(kMenus[*open_menu_].entry);
   CellRect box = MenuBoxCells(*open_menu_);
   CellRect line = MenuEntryCells(*open_menu_);
-  s.Box(box.row, box.col, box.height, box.width);
-  s.Put(line.row, line.col + 1, std::string(static_cast<size_t>(line.width - 2), ' '), kReverse);
+  s.Box(box.row, box.col, box.height, box.width, kFrame);
+  s.Put(line.row, line.col + 1, std::string(static_cast<size_t>(line.width - 2), ' '), kFocus);
   PutWithAccelerator(s, line.row, line.col + 2, entry.caption,
-                     kReverse | (entry.enabled ? kNormal : kDim));
+                     entry.enabled ? kFocus : kDisabled);
 }
 
 void TerminalFace::ShowMessage(const std::string& text, const std::string& title,
                                MessageIcon icon) {
   if (!screen_) return;
+  MessageMark mark = icon == MessageIcon::kInformation ? MessageMark::kInformation
+                     : icon == MessageIcon::kWarning   ? MessageMark::kWarning
+                                                       : MessageMark::kNone;
+  dialog_open_ = true;
   RunMessageBox(
-      *screen_, *events_, [this] { DrawAll(); }, text, title, icon == MessageIcon::kInformation);
+      *screen_, *events_, [this] { DrawAll(); }, text, title, mark, MessagePlace());
+  dialog_open_ = false;
   dirty_ = true;
   Redraw();
 }
 
 void TerminalFace::ShowAbout(const std::string& app_version) {
   if (!screen_) return;
+  dialog_open_ = true;
   RunAboutBox(
-      *screen_, *events_, [this] { DrawAll(); }, app_version);
+      *screen_, *events_, [this] { DrawAll(); }, app_version, MessagePlace());
+  dialog_open_ = false;
   dirty_ = true;
   Redraw();
 }

@@ -10,6 +10,7 @@
 #include "shell/main_window_view.h"
 #include "ui/repaint_pacer.h"
 #include "ui/tui/cell_layout.h"
+#include "ui/tui/dialogs.h"
 #include "ui/tui/screen.h"
 
 namespace marlwick::tui {
@@ -55,7 +56,15 @@ class TerminalFace : public MainWindowView {
   void DrawAll();
   void DrawMain();
   void DrawMenu();
+  // The keys of the window's state, for the hint area's first row.
+  std::string KeysText() const;
+  // The rest of the hint area: an option's tool tip, or the model's note.
   std::string HintText() const;
+  // True when the terminal holds the window and its hint area.
+  bool Fits() const;
+  void DrawTooSmall();
+  // Where message boxes and the About box stand: inside the window, clear of its Status frame.
+  DialogPlace MessagePlace() const;
   // The screen cell of the window's top-left corner.
   std::pair<int, int> WindowOrigin() const;
   // Where a menu's title, its open box and the box's one entry stand on the screen: one
@@ -71,6 +80,7 @@ class TerminalFace : public MainWindowView {
   std::optional<Screen> screen_;
   bool dirty_ = true;
   bool busy_ = false;
+  bool dialog_open_ = false;  // a message box or the About box is up
   int spinner_ = 0;
   Control focus_ = Control::UseFilesBbs;
   std::optional<Control> hover_;
