@@ -22,8 +22,8 @@ class BoardTextDisplay {
   std::string Show(std::string_view board_text) const;
 
  private:
-  std::unique_ptr<CharsetConverter> from_board_;    // board charset <-> UTF-8
-  std::unique_ptr<CharsetConverter> to_display_;    // display charset <-> UTF-8, when not UTF-8
+  std::unique_ptr<CharsetConverter> from_board_;  // board charset <-> UTF-8
+  std::unique_ptr<CharsetConverter> to_display_;  // display charset <-> UTF-8, when not UTF-8
   bool passes_unchanged_ = true;
 };
 

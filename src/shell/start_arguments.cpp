@@ -26,7 +26,7 @@ StartArguments ReadStartArguments(const std::vector<std::string>& arguments) {
       if (!start.command_line.empty()) start.command_line += ' ';
       // The console spellings of the preview and quiet switches, which the board's switch
       // reader knows by their own names.
-      start.command_line += word == "--dry-run"                   ? kPreviewSwitches[1]
+      start.command_line += word == "--dry-run"                 ? kPreviewSwitches[1]
                             : word == "--quiet" || word == "-q" ? kQuietSwitches[1]
                                                                 : word;
     }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/board_text_display.h"
-
 #include "shell/run_watcher.h"
 
 namespace marlwick {

@@ -234,8 +234,8 @@ void RunAboutBox(Screen& screen, MainWindowEvents& events, const DrawBehind& dra
       case AboutAction::kOpenLink:
         if (!events.OpenWebLink()) {
           // No browser here: the address is shown, to be copied.
-          RunMessageBox(screen, events, draw_behind, kWebAddress, kAboutCaption,
-                        MessageMark::kNone, place);
+          RunMessageBox(screen, events, draw_behind, kWebAddress, kAboutCaption, MessageMark::kNone,
+                        place);
         }
         redraw = true;
         break;

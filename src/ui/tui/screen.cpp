@@ -74,7 +74,8 @@ int Screen::CursesAttributes(int attributes) const {
   if (attributes & kFocus) return result | COLOR_PAIR(kFocusPair);
   if (attributes & kBusy) return result | A_BOLD | COLOR_PAIR(kBusyPair);
   if (attributes & kTitle) return result | A_BOLD | COLOR_PAIR(kTitlePair);
-  if (attributes & kDisabled) return result | (COLORS >= 16 ? A_NORMAL : A_DIM) | COLOR_PAIR(kDisabledPair);
+  if (attributes & kDisabled)
+    return result | (COLORS >= 16 ? A_NORMAL : A_DIM) | COLOR_PAIR(kDisabledPair);
   if (attributes & kFrame) return result | COLOR_PAIR(kFramePair);
   return result;
 }

@@ -270,7 +270,7 @@ bool TerminalFace::Fits() const {
 
 DialogPlace TerminalFace::MessagePlace() const {
   // Over the Options frame, so that the Status frame stays readable behind a box.
-  return {WindowOrigin().first + 2, kWindowWidth};
+  return {WindowOrigin().first + 2, kWindowWidth - 2};
 }
 
 std::pair<int, int> TerminalFace::WindowOrigin() const {
@@ -434,8 +434,8 @@ void TerminalFace::DrawMain() {
       case ControlKind::kButton: {
         std::string face = "[ " + state.caption + " ]";
         int pad = std::max(0, (cells.width - static_cast<int>(face.size())) / 2);
-        int attributes = dim | (focused ? kFocus : kNormal) |
-                         (item.id == Control::cmdUpdate ? kBold : kNormal);
+        int attributes =
+            dim | (focused ? kFocus : kNormal) | (item.id == Control::cmdUpdate ? kBold : kNormal);
         s.Put(row, col + pad, face, attributes);
         break;
       }
@@ -467,8 +467,7 @@ void TerminalFace::DrawMenu() {
   CellRect line = MenuEntryCells(*open_menu_);
   s.Box(box.row, box.col, box.height, box.width, kFrame);
   s.Put(line.row, line.col + 1, std::string(static_cast<size_t>(line.width - 2), ' '), kFocus);
-  PutWithAccelerator(s, line.row, line.col + 2, entry.caption,
-                     entry.enabled ? kFocus : kDisabled);
+  PutWithAccelerator(s, line.row, line.col + 2, entry.caption, entry.enabled ? kFocus : kDisabled);
 }
 
 void TerminalFace::ShowMessage(const std::string& text, const std::string& title,
