@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "platform/board_text_display.h"
 #include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/path_rules.h"
@@ -638,6 +640,28 @@ TEST_F(PosixEnvTest, UniqueTempFilesAreNewAndEmpty) {
   EXPECT_NE(a, b);
   EXPECT_EQ(a.substr(0, 5), "C:\\mw");
   EXPECT_EQ(Read(a), "");
+}
+
+// Board text is shown in the locale's charset; the locale is the process's, so each case sets
+// it and the test puts the C locale back.
+TEST(BoardTextDisplayTest, ShowsBoardTextInTheLocalesCharset) {
+  struct Case {
+    const char* locale;
+    const char* board_charset;
+    std::string board_text;
+    std::string shown;
+  } cases[] = {
+      {"C.UTF-8", "", "caf\xE9 \x93quoted\x94", "caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D"},
+      {"C.UTF-8", "CP437", "\x82t\x82", "\xC3\xA9t\xC3\xA9"},
+      {"C.UTF-8", "UTF-8", "caf\xC3\xA9", "caf\xC3\xA9"},  // the same charset: unchanged
+      {"C", "", "caf\xE9", "caf\xE9"},                     // only ASCII known: unchanged
+  };
+  for (const Case& c : cases) {
+    ScopedEnvVar charset("MARLWICK_CHARSET", c.board_charset);
+    ASSERT_NE(std::setlocale(LC_CTYPE, c.locale), nullptr) << c.locale;
+    EXPECT_EQ(BoardTextDisplay().Show(c.board_text), c.shown) << c.locale << " " << c.board_charset;
+  }
+  std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace
