@@ -37,6 +37,9 @@ std::string HomeDirectoryShown() {
   return error ? std::string(kHomeDirectory) : home.string();
 }
 
+// The error log as the person who started the program finds it.
+std::string ErrorLogShown() { return std::string(kErrorLogName) + " in " + HomeDirectoryShown(); }
+
 // "/FBBS=yes is read as off; write /FBBS=1 or /FBBS=TRUE", for each option switch whose value
 // is read as off though it looks as if it meant on.
 std::vector<std::string> OptionValueWarnings(const std::string& command_line) {
@@ -199,21 +202,10 @@ ExitStatus Application::QuietRun(std::ostream& err) {
   RunSummary summary = driver_.Run(true, &completed);
   watching_ = nullptr;
   if (watcher_ != nullptr) watcher_->RunEnded(summary);
-  int64_t failures = summary.failures;
   // A scheduler sees every trouble: any line the run wrote to the error log fails it. A
   // database the board held is a normal event of the run log, not a failure.
-  if (completed && failures == 0) return ExitStatus::kDone;
-  std::string where = std::string(kErrorLogName) + " in " + HomeDirectoryShown();
-  std::string plural = failures == 1 ? "" : "s";
-  if (!completed) {
-    Say(err, "the run could not finish its own steps; " + where + " says why");
-  } else if (summary.failures_unwritten > 0) {
-    Say(err, "the run met " + std::to_string(failures) + " failure" + plural + "; " +
-                 std::to_string(summary.failures_unwritten) +
-                 " of their lines could not be written to " + where);
-  } else {
-    Say(err, "the run wrote " + std::to_string(failures) + " line" + plural + " to " + where);
-  }
+  if (completed && summary.failures == 0) return ExitStatus::kDone;
+  Say(err, FailureText(summary, completed, ErrorLogShown()));
   return ExitStatus::kRunFailed;
 }
 
@@ -280,8 +272,7 @@ void Application::Click(Control control) {
     case Control::cmdUpdate: {
       bool completed = false;
       RunSummary summary = driver_.Run(false, &completed);
-      form_.ReportRunEnd(summary, completed,
-                         std::string(kErrorLogName) + " in " + HomeDirectoryShown());
+      form_.ReportRunEnd(summary, completed, ErrorLogShown());
       break;
     }
     case Control::cmdStop:

@@ -4,12 +4,11 @@
 #include <iterator>
 
 #include "common/text.h"
+#include "platform/ascii_case.h"
 #include "shell/option_switches.h"
 
 namespace marlwick {
 namespace {
-
-constexpr char kStopHeardNote[] = "Cancel: the run stops after the current database (";
 
 constexpr ProgressItem kProgressItems[] = {
     ProgressItem::kFilesAdded,  ProgressItem::kFilesRemoved,    ProgressItem::kScanPhase,
@@ -107,17 +106,21 @@ std::string frmMain::DatabasePlace() const {
 
 void frmMain::AcknowledgeStop() {
   SetEnabled(Control::cmdStop, false);
-  SetNote(std::string(kStopHeardNote) + DatabasePlace() + ")");
+  SayWhereTheRunStands();
 }
 
 void frmMain::SayWhereTheRunStands() {
   // The Part's percentage moves by group; the note counts databases, as a quiet run's progress
   // line does.
   const RunProgress& progress = session_.progress;
-  if (!session_.context.RunActive || progress.DatabaseNumber() == 0) return;
-  SetNote(session_.context.StopRequested != 0
-              ? std::string(kStopHeardNote) + DatabasePlace() + ")"
-              : "Database " + DatabasePlace() + ": " + progress.CurrentDatabase());
+  bool at_a_database = progress.DatabaseNumber() > 0;
+  if (!session_.context.RunActive) return;
+  if (session_.context.StopRequested != 0) {
+    SetNote(std::string("Cancel: the run stops after the current database") +
+            (at_a_database ? " (" + DatabasePlace() + ")" : ""));
+  } else if (at_a_database) {
+    SetNote("Database " + DatabasePlace() + ": " + progress.CurrentDatabase());
+  }
 }
 
 void frmMain::CloseRefused() { SetNote("A run is on: Close waits until it ends"); }
@@ -126,18 +129,8 @@ void frmMain::ReportRunEnd(const RunSummary& summary, bool completed,
                            const std::string& error_log) {
   // A program told to end shows nothing more.
   if (summary.stop_signal != 0 || (completed && summary.failures == 0)) return;
-  std::string plural = summary.failures == 1 ? "" : "s";
-  std::string text;
-  if (!completed) {
-    text = "The run could not finish its own steps; " + error_log + " says why.";
-  } else if (summary.failures_unwritten > 0) {
-    text = "The run met " + std::to_string(summary.failures) + " failure" + plural + "; " +
-           std::to_string(summary.failures_unwritten) + " of their lines could not be written to " +
-           error_log + ".";
-  } else {
-    text = "The run wrote " + std::to_string(summary.failures) + " line" + plural + " to " +
-           error_log + ".";
-  }
+  std::string text = FailureText(summary, completed, error_log) + ".";
+  text[0] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(text[0])));
   if (!summary.first_failure.empty()) {
     text += std::string(kCrLf) + kCrLf + "The first:" + kCrLf + summary.first_failure;
   }

@@ -40,6 +40,18 @@ std::string SignalName(int signal_number) {
 
 }  // namespace
 
+std::string FailureText(const RunSummary& summary, bool completed, std::string_view where) {
+  std::string log(where);
+  if (!completed) return "the run could not finish its own steps; " + log + " says why";
+  std::string plural = summary.failures == 1 ? "" : "s";
+  if (summary.failures_unwritten > 0) {
+    return "the run met " + std::to_string(summary.failures) + " failure" + plural + "; " +
+           std::to_string(summary.failures_unwritten) + " of their lines could not be written to " +
+           log;
+  }
+  return "the run wrote " + std::to_string(summary.failures) + " line" + plural + " to " + log;
+}
+
 std::string SummaryText(const RunSummary& summary, std::chrono::steady_clock::duration took,
                         std::string_view failures_shown_in, std::string_view lead) {
   std::string text = std::string(lead) + ": ";

@@ -20,6 +20,12 @@ struct RunSummary {
   std::string first_failure;       // the first of those lines, as the error log has it
 };
 
+// What a person is told of a run that did not end well, without a lead or a full stop: "the
+// run wrote 2 lines to BRDERROR.LOG in /srv/bbs", or how many of them could not be written
+// there, or that the run could not finish its own steps (`completed` false). `where` names
+// the error log as that person finds it.
+std::string FailureText(const RunSummary& summary, bool completed, std::string_view where);
+
 // "marlwick: 5 files added, 2 removed, 1 database skipped, 0 failures, 3.2 s", after
 // "stopped by SIGINT, " when a signal stopped the run; failures are
 // said to be found in `failures_shown_in`, or, when the log could not take their lines, said
