@@ -162,6 +162,13 @@ std::string WordWrap(std::string_view source, int32_t width, bool skip_codes,
   return result;
 }
 
+std::vector<std::string> WrappedLines(std::string_view source, int32_t width) {
+  std::vector<std::string> lines;
+  SplitString(kCrLf, WordWrap(source, width, false), lines);
+  for (std::string& line : lines) line = TrimRight(line);
+  return lines;
+}
+
 std::string NormalizeNewLines(std::string_view source) {
   return ReplaceText(ReplaceText(ReplaceText(source, "\r\n", "\r"), "\n", "\r"), "\r", "\r\n");
 }

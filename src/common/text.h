@@ -44,6 +44,10 @@ std::string ReplaceText(std::string_view source, std::string_view find,
 std::string WordWrap(std::string_view source, int32_t width, bool skip_codes,
                      const std::function<void()>& after_line = nullptr);
 
+// The lines WordWrap makes of `source` for a field `width` columns wide, each without its
+// break and the space it was broken after.
+std::vector<std::string> WrappedLines(std::string_view source, int32_t width);
+
 // Every CR LF, lone CR and lone LF becomes CR LF (LF CR counts as two breaks).
 std::string NormalizeNewLines(std::string_view source);
 

@@ -25,15 +25,6 @@ const char* MarkText(MessageMark mark) {
   return "";
 }
 
-// `text` in lines of at most `width` columns, broken as descriptions are (see WordWrap),
-// without the space a line was broken after.
-std::vector<std::string> Wrap(const std::string& text, int width) {
-  std::vector<std::string> lines;
-  SplitString(kCrLf, WordWrap(text, width, false), lines);
-  for (std::string& line : lines) line = TrimRight(line);
-  return lines;
-}
-
 // A dialog's top-left cell: centred across the screen, as the main window is, and at the
 // place's row when it names one.
 std::pair<int, int> DialogOrigin(Screen& screen, int height, int width, const DialogPlace& place) {
@@ -65,14 +56,14 @@ void RunMessageBox(Screen& screen, MainWindowEvents& events, const DrawBehind& d
                    const DialogPlace& place) {
   const std::string mark_text = MarkText(mark);
   const int indent = static_cast<int>(mark_text.size());
-  // Three columns each side, and the mark's, are not the text's.
   const int kMinWidth = 24;
   int max_width = std::max(kMinWidth, place.max_width > 0 ? place.max_width : screen.Cols());
+  // Three columns each side, and the mark's, are not the text's.
   std::vector<std::string> paragraphs;
   SplitString(kCrLf, NormalizeNewLines(text), paragraphs);
   std::vector<std::string> lines;
   for (const std::string& paragraph : paragraphs) {
-    std::vector<std::string> wrapped = Wrap(paragraph, max_width - 6 - indent);
+    std::vector<std::string> wrapped = WrappedLines(paragraph, max_width - 6 - indent);
     lines.insert(lines.end(), wrapped.begin(), wrapped.end());
   }
   int longest = static_cast<int>(title.size());
@@ -148,7 +139,7 @@ void DrawAboutItems(Screen& screen, int top, int left, const std::string& app_ve
         screen.HorizontalLine(c.row, c.col, c.width, kFrame);
         break;
       case AboutItem::lblDisclaimer: {
-        std::vector<std::string> lines = Wrap(text, c.width);
+        std::vector<std::string> lines = WrappedLines(text, c.width);
         for (int i = 0; i < c.height && i < static_cast<int>(lines.size()); ++i) {
           screen.Put(c.row + i, c.col, lines[static_cast<size_t>(i)]);
         }

@@ -63,8 +63,6 @@ bool Screen::CanDrive() {
 int Screen::CursesAttributes(int attributes) const {
   int result = A_NORMAL;
   if (attributes & kBold) result |= A_BOLD;
-  if (attributes & kReverse) result |= A_REVERSE;
-  if (attributes & kDim) result |= A_DIM;
   if (attributes & kUnderline) result |= A_UNDERLINE;
   if (!colours_) {
     if (attributes & (kFocus | kTitle)) result |= A_REVERSE;

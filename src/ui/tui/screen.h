@@ -39,14 +39,12 @@ struct MouseReport {
 enum Attribute : int {
   kNormal = 0,
   kBold = 1,
-  kReverse = 2,
-  kDim = 4,
-  kUnderline = 8,
-  kFrame = 16,
-  kFocus = 32,
-  kDisabled = 64,
-  kTitle = 128,
-  kBusy = 256,
+  kUnderline = 2,
+  kFrame = 4,
+  kFocus = 8,
+  kDisabled = 16,
+  kTitle = 32,
+  kBusy = 64,
 };
 
 // The terminal, through curses: the one place that talks to it. Made when the window is

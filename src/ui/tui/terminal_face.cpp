@@ -452,10 +452,9 @@ void TerminalFace::DrawMain() {
     }
   }
   s.Put(top + kWindowHeight, left, KeysText(), kBold);
-  std::vector<std::string> lines;
-  SplitString(kCrLf, WordWrap(HintText(), kWindowWidth, false), lines);
+  std::vector<std::string> lines = WrappedLines(HintText(), kWindowWidth);
   for (int i = 0; i < kHintTextRows && i < static_cast<int>(lines.size()); ++i) {
-    s.Put(top + kWindowHeight + 1 + i, left, TrimRight(lines[static_cast<size_t>(i)]));
+    s.Put(top + kWindowHeight + 1 + i, left, lines[static_cast<size_t>(i)]);
   }
 }
 
