@@ -69,11 +69,13 @@ bool CreateEmptyFile(Env& env, const std::string& path, bool overwrite) {
 
 Status CreateEmptyFileStatus(Env& env, const std::string& path, bool overwrite) {
   std::string p = Trim(path);
-  if (FileExists(env, p) && !overwrite) return Status::OK();
-  // Exclusive, so that a file another program has open is never emptied under it.
   std::unique_ptr<File> file;
-  Status s =
-      env.OpenFile(p, Access::kWrite, Share::kDenyReadWrite, Disposition::kCreateAlways, &file);
+  // Left alone, one open decides: a file another program makes meanwhile is never emptied.
+  // Emptying is exclusive, so that a file another program has open is never emptied under it.
+  Status s = overwrite ? env.OpenFile(p, Access::kWrite, Share::kDenyReadWrite,
+                                      Disposition::kCreateAlways, &file)
+                       : env.OpenFile(p, Access::kWrite, Share::kDenyNone,
+                                      Disposition::kOpenAlways, &file);
   return s.ok() ? file->Close() : s;
 }
 
