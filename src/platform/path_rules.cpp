@@ -139,6 +139,17 @@ bool HasWildcards(std::string_view path) {
 
 size_t LastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
 
+bool PathIsUnder(std::string_view path, std::string_view directory, std::string* rest) {
+  while (directory.size() > 1 && IsPathSeparator(directory.back())) directory.remove_suffix(1);
+  if (directory.empty() || path.substr(0, directory.size()) != directory) return false;
+  if (path.size() > directory.size() && !IsPathSeparator(path[directory.size()]) &&
+      !IsPathSeparator(directory.back())) {
+    return false;
+  }
+  *rest = std::string(path.substr(directory.size()));
+  return true;
+}
+
 bool IsBoardRoot(std::string_view path) {
   if (path.size() == 1) return IsPathSeparator(path[0]);
   return path.size() == 3 && IsAsciiLetter(path[0]) && path[1] == ':' && IsPathSeparator(path[2]);

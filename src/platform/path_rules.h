@@ -34,6 +34,10 @@ std::string JoinAsWritten(const std::string& directory, std::string_view name);
 constexpr bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 // Where a path's last component begins, less one: the last separator's index, npos for none.
 size_t LastSeparator(std::string_view path);
+// True when `path` is `directory` or lies in it, the directory written with or without its
+// last separator (both as the same layer gave them); `rest` gets what follows the directory,
+// from its separator on ("" for the directory itself).
+bool PathIsUnder(std::string_view path, std::string_view directory, std::string* rest);
 // A root and nothing more: "/", "\\", "C:\\" or "C:/"; without its separator "C:" names the
 // drive's current directory.
 bool IsBoardRoot(std::string_view path);

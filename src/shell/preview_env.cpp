@@ -9,16 +9,6 @@
 namespace marlwick {
 namespace {
 
-// `native` lies in `directory` (or is it): the rest after it, separator included, else false.
-bool Under(const std::string& native, const std::string& directory, std::string* rest) {
-  if (directory.empty() || native.compare(0, directory.size(), directory) != 0) return false;
-  if (native.size() > directory.size() && !IsPathSeparator(native[directory.size()])) {
-    return false;
-  }
-  *rest = native.substr(directory.size());
-  return true;
-}
-
 bool Exists(Env& env, const std::string& path) {
   FileAttributes attributes;
   return env.GetAttributes(path, &attributes).ok();
@@ -67,12 +57,12 @@ PreviewEnv::Where PreviewEnv::Locate(const std::string& path) {
   Where where;
   if (!target().NativePath(path, &where.native).ok()) where.native.clear();
   std::string rest;
-  if (Under(where.native, own_, &rest)) {
+  if (PathIsUnder(where.native, own_, &rest)) {
     where.place = Place::kOwn;
     return where;
   }
   for (const auto& [board, mirror] : mirrors_) {
-    if (Under(where.native, board, &rest)) {
+    if (PathIsUnder(where.native, board, &rest)) {
       where.place = Place::kMirrored;
       where.mirror = mirror + rest;
       where.mirror_root = mirror;

@@ -73,7 +73,7 @@ class PreviewEnv : public EnvWrapper {
   Status Open(const std::string& path, Access access, Share share, Disposition disposition,
               bool through_links, std::unique_ptr<File>* file);
 
-  std::string own_;  // with its separator; "" between previews
+  std::string own_;  // the preview's directory, as the layer names it; "" between previews
   std::vector<std::pair<std::string, std::string>> mirrors_;  // board directory, its mirror
   std::map<std::string, std::string> copies_;                 // board file, its copy
   std::set<std::string> gone_;                                // board files the run removed

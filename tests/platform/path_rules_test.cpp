@@ -110,6 +110,30 @@ TEST(BoardPathTest, AbsoluteWhenItNamesItsRoot) {
   }
 }
 
+TEST(BoardPathTest, PathIsUnderItsDirectoryWrittenEitherWay) {
+  struct Case {
+    const char* path;
+    const char* directory;
+    bool under;
+    const char* rest;
+  } cases[] = {
+      {"/srv/bbs/TEMP/A.MOV", "/srv/bbs/TEMP", true, "/A.MOV"},
+      {"/srv/bbs/TEMP/A.MOV", "/srv/bbs/TEMP/", true, "/A.MOV"},
+      {"C:\\BBS\\TEMP\\A.MOV", "C:\\BBS\\TEMP\\", true, "\\A.MOV"},
+      {"/srv/bbs/TEMP", "/srv/bbs/TEMP", true, ""},
+      {"/srv/bbs/TEMPORARY/A", "/srv/bbs/TEMP", false, ""},
+      {"/srv/bbs/A", "/", true, "srv/bbs/A"},
+      {"/srv/bbs/A", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string rest;
+    EXPECT_EQ(PathIsUnder(c.path, c.directory, &rest), c.under) << c.path << " in " << c.directory;
+    if (c.under) {
+      EXPECT_EQ(rest, c.rest) << c.path << " in " << c.directory;
+    }
+  }
+}
+
 TEST(ShortNamesTest, AVolumeWithoutShortNamesGetsTheAliasRule) {
   // As a volume with 8.3 names switched off lists them: no alternate names at all, except
   // where one is given to show that a real short name is never taken twice.
