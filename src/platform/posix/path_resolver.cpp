@@ -6,12 +6,11 @@
 #include <cstdlib>
 
 #include "platform/ascii_case.h"
+#include "platform/path_rules.h"
 #include "platform/posix/posix_errors.h"
 
 namespace marlwick::posix {
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // 0 when the entry is there, else why it could not be seen (ENOENT when it is not there).
 int EntryError(const std::string& native) {
@@ -74,7 +73,7 @@ Status ParseBoardPath(const std::string& path, BoardPath* parsed) {
   }
   size_t start = rest;
   for (size_t i = rest; i <= path.size(); ++i) {
-    if (i == path.size() || IsSeparator(path[i])) {
+    if (i == path.size() || IsPathSeparator(path[i])) {
       if (i > start) parsed->components.push_back(path.substr(start, i - start));
       start = i + 1;
     }

@@ -76,7 +76,7 @@ class PosixEnv : public Env {
     if (!s.ok()) return s;
     if (parsed.components.empty()) return ErrnoError(ENOENT, "search", pattern);
     std::string mask = parsed.components.back();
-    size_t cut = pattern.find_last_of("\\/");
+    size_t cut = LastSeparator(pattern);
     std::string directory = parsed.root.empty() ? "." : parsed.root;
     if (cut != std::string::npos) {
       s = resolver_.ResolveExisting(pattern.substr(0, cut + 1), &directory);

@@ -49,7 +49,7 @@ bool IsDotEntry(const char* name) {
 }  // namespace
 
 std::string DirectoryPart(const std::string& path) {
-  size_t cut = path.find_last_of("\\/");
+  size_t cut = LastSeparator(path);
   if (cut == std::string::npos) {
     // "C:NAME" is NAME in the current directory of drive C.
     return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : "";

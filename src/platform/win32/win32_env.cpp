@@ -26,18 +26,17 @@ using win32::WindowsError;
 // The application title: the name of the mutex and the caption of the application window.
 constexpr char kAppTitle[] = "Marlwick";
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Where the components of a path begin: after "X:\", "\\server\share\", "\" or nothing.
 size_t RootLength(const std::string& path) {
-  if (path.size() >= 2 && path[1] == ':') return path.size() >= 3 && IsSeparator(path[2]) ? 3 : 2;
-  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+  if (path.size() >= 2 && path[1] == ':') return path.size() >= 3 && IsPathSeparator(path[2]) ? 3 : 2;
+  if (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
     size_t server_end = path.find_first_of("\\/", 2);
     if (server_end == std::string::npos) return path.size();
     size_t share_end = path.find_first_of("\\/", server_end + 1);
     return share_end == std::string::npos ? path.size() : share_end + 1;
   }
-  return !path.empty() && IsSeparator(path[0]) ? 1 : 0;
+  return !path.empty() && IsPathSeparator(path[0]) ? 1 : 0;
 }
 
 // Rewrites each component of the path after its root with `name_of`, keeping the separators
@@ -47,7 +46,7 @@ bool RewriteComponents(const std::string& path, NameOf name_of, std::string* out
   size_t pos = RootLength(path);
   std::string result = path.substr(0, pos);
   while (pos < path.size()) {
-    if (IsSeparator(path[pos])) {
+    if (IsPathSeparator(path[pos])) {
       result += path[pos++];
       continue;
     }
@@ -273,7 +272,7 @@ class Win32Env : public Env {
     std::string directory = n > 0 && n < sizeof buffer ? std::string(buffer, n) : "";
     if (directory.empty()) directory = win32::DirectoryPart(ExecutablePath());
     // "C:\TEMP\" as "C:\TEMP"; a root keeps its separator.
-    if (directory.size() > 3 && IsSeparator(directory.back())) directory.pop_back();
+    if (directory.size() > 3 && IsPathSeparator(directory.back())) directory.pop_back();
     return directory;
   }
 
