@@ -84,10 +84,11 @@ Status CopyNativeFile(const std::string& from, const std::string& to, const std:
   UniqueFd out(OpenOrCreate(to, O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, &created));
   if (out.get() < 0) return OpenError(errno, target, to, false);
   fcntl(out.get(), F_SETFL, O_WRONLY);
+  // Held by another program: left as it is, its mode included.
+  if (!TryLockExclusive(out.get())) return SharingViolation(target, to);
   // The copy is this program's work: its own, private, under this one name.
   s = MakeDescriptorPrivate(out.get(), target, to, created);
   if (!s.ok()) return s;
-  if (!TryLockExclusive(out.get())) return SharingViolation(target, to);
   if (ftruncate(out.get(), 0) != 0) return ErrnoError(errno, "truncate", target, to);
   return CopyDescriptor(in.get(), out.get(), source, target);
 }
