@@ -17,9 +17,6 @@ class RunDriver {
   RunDriver(RunContext& context, RunSession& session, frmMain& form)
       : context_(context), session_(session), form_(form) {}
 
-  // One synchronisation run. False when the run driver's own steps failed.
-  bool UpdateFiles();
-
   // UpdateFiles and what it did. The first run also answers for the error-log lines the
   // start-up wrote; each later one for its own. A run in the window leaves its last batch
   // running; a quiet run or a preview waits for it (`wait_for_last_batch`), as the process
@@ -27,6 +24,9 @@ class RunDriver {
   RunSummary Run(bool wait_for_last_batch, bool* completed);
 
  private:
+  // One synchronisation run. False when the run driver's own steps failed.
+  bool UpdateFiles();
+
   RunContext& context_;
   RunSession& session_;
   frmMain& form_;

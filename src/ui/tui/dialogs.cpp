@@ -25,18 +25,17 @@ const char* MarkText(MessageMark mark) {
   return "";
 }
 
-// A dialog's top-left cell: centred across the screen, as the main window is, and at the
-// place's row when it names one.
-std::pair<int, int> DialogOrigin(Screen& screen, int height, int width, const DialogPlace& place) {
-  int top = place.top >= 0 ? place.top : (screen.Rows() - height) / 2;
-  return {std::max(0, top), std::max(0, (screen.Cols() - width) / 2)};
+// A dialog's top-left cell: at the place's row, centred across the screen as the main window
+// is.
+std::pair<int, int> DialogOrigin(Screen& screen, int width, const DialogPlace& place) {
+  return {std::max(0, place.top), std::max(0, (screen.Cols() - width) / 2)};
 }
 
 // A dialog's frame: its caption in a title bar, the rest blank. Returns the client area's
 // top-left cell.
 std::pair<int, int> DrawDialogFrame(Screen& screen, int height, int width,
                                     const std::string& caption, const DialogPlace& place) {
-  auto [top, left] = DialogOrigin(screen, height, width, place);
+  auto [top, left] = DialogOrigin(screen, width, place);
   for (int row = top; row < top + height; ++row) screen.Put(row, left, std::string(width, ' '));
   screen.Box(top, left, height, width, kFrame);
   screen.Put(top, left, std::string(width, ' '), kTitle);
@@ -57,7 +56,7 @@ void RunMessageBox(Screen& screen, MainWindowEvents& events, const DrawBehind& d
   const std::string mark_text = MarkText(mark);
   const int indent = static_cast<int>(mark_text.size());
   const int kMinWidth = 24;
-  int max_width = std::max(kMinWidth, place.max_width > 0 ? place.max_width : screen.Cols());
+  int max_width = std::max(kMinWidth, place.max_width);
   // Three columns each side, and the mark's, are not the text's.
   std::vector<std::string> paragraphs;
   SplitString(kCrLf, NormalizeNewLines(text), paragraphs);
@@ -75,7 +74,7 @@ void RunMessageBox(Screen& screen, MainWindowEvents& events, const DrawBehind& d
   const std::string ok = "[ OK ]";
   bool redraw = true;
   while (!events.AbandonDialogs()) {
-    auto [top, left] = DialogOrigin(screen, height, width, place);
+    auto [top, left] = DialogOrigin(screen, width, place);
     int ok_row = top + height - 2;
     int ok_col = left + 1 + (width - 2 - static_cast<int>(ok.size())) / 2;
     if (redraw) {

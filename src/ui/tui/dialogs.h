@@ -11,11 +11,11 @@ namespace marlwick::tui {
 // Draws the main window under a dialog, without sending it to the terminal.
 using DrawBehind = std::function<void()>;
 
-// Where a message box stands: its top row (centred on the screen when negative), and the
-// widest it may be; its lines wrap to fit.
+// Where a dialog stands: its top row, centred across the screen; a message box is at most
+// `max_width` wide, its lines wrapped to fit.
 struct DialogPlace {
-  int top = -1;
-  int max_width = 0;
+  int top;
+  int max_width;
 };
 
 enum class MessageMark { kNone, kInformation, kWarning };

@@ -35,7 +35,8 @@ class NativeFace : public MainWindowView {
   void SetFocus(Control control) override;
   void ShowAbout(const std::string& app_version) override;
   void ControlChanged(Control control) override;
-  // The native window has no hint line: what the note says is also in its message boxes.
+  // The native window has no hint line for the model's note. A failed run's box is shown all
+  // the same; the start's warnings go to standard error only.
   void NoteChanged() override {}
 
  private:
