@@ -215,6 +215,16 @@ Status FileDatabase::MoveBack(const PendingHatch& hatch, const LivePairStamps& r
   if (!hatch.empty()) {
     std::string waiting_spool, waiting;
     Status s = WaitingEntries(&waiting_spool, &waiting);
+    // Entries that wait for the other spool (the board's hatch setting changed meanwhile) go
+    // there first: the new ones never carry them into a spool they were not meant for.
+    if (s.ok() && !waiting_spool.empty() && waiting_spool != hatch.spool) {
+      s = Deliver(waiting_spool, waiting);
+      if (!s.ok()) {
+        s = s.Prefixed("Network entries wait for " + waiting_spool +
+                       ", and this run's entries for " + hatch.spool + " cannot join them: ");
+      }
+      waiting.clear();
+    }
     if (s.ok()) {
       s = WriteDurably(env_, new_hatch_file_,
                        HatchFileContent(hatch.spool, waiting + hatch.entries));

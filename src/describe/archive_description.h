@@ -45,7 +45,7 @@ class ArchiveDescriber {
   // once the batch started before it has ended. False (the failure logged) when it could not
   // be written or started.
   bool RunBatchCommand(const std::string& command_line, const std::string& batch_file,
-                       BatchKind kind = BatchKind::kExtraction);
+                       BatchKind kind);
 
   // Waits for the batch started last. An extraction still running at its limit is ended
   // (at once on a stop signal) and named in the error log. A comment command is never ended:

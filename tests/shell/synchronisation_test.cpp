@@ -233,6 +233,30 @@ TEST_F(SynchronisationTest, EntriesTheSpoolCannotTakeWaitWithoutHoldingTheDataba
   }
 }
 
+// Entries that wait for the other spool, the board's hatch setting changed since, reach that
+// spool before this run's entries go to theirs; until it takes them, the database waits.
+TEST_F(SynchronisationTest, EntriesWaitingForTheOtherSpoolNeverJoinThisRunsSpool) {
+  board_.WriteFileDatabase("NETWORK", {});
+  board_.WriteFile(BoardDir::kTemp, "NETWORK.HAT", "VALIDATE.0\r\nwaiting entry");
+  std::filesystem::create_directories(Data("VALIDATE.0"));
+  EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
+  EXPECT_NE(ReadBytes(Home("BRDERROR.LOG"))
+                .find("Network entries wait for VALIDATE.0, and this run's entries for SPOOL.NET "
+                      "cannot join them"),
+            std::string::npos)
+      << ReadBytes(Home("BRDERROR.LOG"));
+  EXPECT_EQ(Database("NETWORK").size(), 0u);
+  EXPECT_EQ(ReadBytes(Data("SPOOL.NET")).find("waiting entry"), std::string::npos);
+
+  std::filesystem::remove(Data("VALIDATE.0"));
+  app_.reset();
+  EXPECT_EQ(Run("/Q"), ExitStatus::kDone);
+  std::vector<FileEntry> network = Database("NETWORK");
+  ASSERT_EQ(network.size(), 1u);
+  EXPECT_EQ(ReadBytes(Data("VALIDATE.0")), "waiting entry");
+  EXPECT_EQ(ReadBytes(Data("SPOOL.NET")), network[0].record.bytes() + network[0].description);
+}
+
 TEST_F(SynchronisationTest, EntriesOfAnInterruptedMoveBackAreHatchedOnce) {
   // A run ended after the swap, before its new entries joined the waiting ones; another ended
   // before its marker was complete, whose entries were never added to a database.
