@@ -20,10 +20,7 @@ Status DatabaseAppend::Start() {
 }
 
 Status DatabaseAppend::ReadLiveRecord(int64_t number, FileRecord* record) {
-  std::string bytes;
-  Status s = live_records_->Read(number, &bytes);
-  *record = FileRecord::FromBytes(bytes);
-  return s;
+  return live_records_->ReadRecord(number, record);
 }
 
 Status DatabaseAppend::Append(FileRecord& record, std::string_view description) {

@@ -42,10 +42,7 @@ Status DatabaseRebuild::Start() {
 }
 
 Status DatabaseRebuild::ReadRecord(int64_t number, FileRecord* record) {
-  std::string bytes;
-  Status s = live_records_->Read(number, &bytes);
-  *record = FileRecord::FromBytes(bytes);
-  return s;
+  return live_records_->ReadRecord(number, record);
 }
 
 Status DatabaseRebuild::ReadDescription(const FileRecord& record, std::string* description) {

@@ -27,7 +27,7 @@ std::string GroupCode(const DbGroupRecord& group) {
   return UpperCase(group.Text(DbGroupRecordLayout::kGroup));
 }
 
-// Every record of a record file, read through `reader`.
+// Every record of the record file at `path`.
 template <typename Record>
 Status ReadAll(Env& env, const std::string& path, std::vector<Record>* records) {
   records->clear();
@@ -36,9 +36,7 @@ Status ReadAll(Env& env, const std::string& path, std::vector<Record>* records) 
   Status s = RecordFileReader::Open(env, path, Record::kSize, &reader);
   if (s.ok()) s = reader->Count(&count);
   for (int64_t number = 1; s.ok() && number <= count; ++number) {
-    std::string bytes;
-    s = reader->Read(number, &bytes);
-    records->push_back(Record::FromBytes(bytes));
+    s = reader->ReadRecord(number, &records->emplace_back());
   }
   return s;
 }

@@ -27,6 +27,15 @@ class RecordFileReader {
   // Records are read ahead a block at a time, so a pass over the file costs few reads; a
   // record comes from the block read last when it lies there.
   Status Read(int64_t number, std::string* bytes);
+  // Record `number` through its layout (`Record::FromBytes`): a cut record is padded as the
+  // layout pads it.
+  template <typename Record>
+  Status ReadRecord(int64_t number, Record* record) {
+    std::string bytes;
+    Status s = Read(number, &bytes);
+    *record = Record::FromBytes(bytes);
+    return s;
+  }
 
  private:
   std::unique_ptr<File> file_;

@@ -11,12 +11,12 @@ UserRecord GetUser(RunContext& context, int32_t record_number, bool& failed) {
   bool completed = false;
   TrapAndLog(context, "GetUser", "modHOLT", [&] {
     std::optional<RecordFileReader> users;
-    std::string bytes;
     ThrowIfFailed(RecordFileReader::Open(context.env,
                                          BoardFilePath(context.SysPaths.DataPath, kUserFileName),
                                          UserRecord::kSize, &users));
-    ThrowIfFailed(users->Read(record_number, &bytes));
-    result = UserRecord::FromBytes(bytes);
+    UserRecord read;
+    ThrowIfFailed(users->ReadRecord(record_number, &read));
+    result = read;
     completed = true;
   });
   failed = !completed;
