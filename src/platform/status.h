@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -41,8 +42,9 @@ class Status {
     return Make(Kind::kSharingViolation, code, std::move(message));
   }
   static Status Changed(std::string message) { return Make(Kind::kChanged, 0, std::move(message)); }
-  static Status Untrusted(int code, std::string message) {
-    return Make(Kind::kUntrusted, code, std::move(message));
+  // Why a file with more than one name is not trusted, in every layer's words.
+  static std::string ExtraNamesText(uint64_t names) {
+    return "Has " + std::to_string(names) + " names (hard links)";
   }
   // A failed operating-system call; `native` is left out of the text when it is empty or the
   // same as `path`.

@@ -81,19 +81,19 @@ Status OpenLockFile(const std::string& path, UniqueFd* fd) {
   fd->reset(OpenOrCreate(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd->get() < 0) {
     if (errno == ELOOP) {
-      return Status::Untrusted(ELOOP, "The lock file is a symbolic link: " + path);
+      return UntrustedError(ELOOP, "open", path, "", "The lock file is a symbolic link");
     }
     return ErrnoError(errno, "open", path);
   }
   struct stat st {};
   if (fstat(fd->get(), &st) != 0) return ErrnoError(errno, "fstat", path);
   if (!S_ISREG(st.st_mode)) {
-    return Status::Untrusted(EINVAL,
-                             std::string("The lock file is ") + KindOf(st.st_mode) + ": " + path);
+    return UntrustedError(EINVAL, "open", path, "",
+                          std::string("The lock file is ") + KindOf(st.st_mode));
   }
   if (st.st_nlink != 1) {
-    return Status::Untrusted(EMLINK, "The lock file has " + std::to_string(st.st_nlink) +
-                                         " names (hard links): " + path);
+    return UntrustedError(EMLINK, "open", path, "",
+                          "The lock file: " + Status::ExtraNamesText(st.st_nlink));
   }
   if (st.st_uid == geteuid()) fchmod(fd->get(), 0664);
   return Status::OK();

@@ -27,6 +27,12 @@ Status SharingViolation(const std::string& path, const std::string& native) {
                         CodeName(EWOULDBLOCK), "File is in use by another program");
 }
 
+Status UntrustedError(int error_number, std::string_view operation, const std::string& path,
+                      const std::string& native, const std::string& why) {
+  return Status::System(Status::Kind::kUntrusted, error_number, std::string(operation), path,
+                        native, CodeName(error_number), why);
+}
+
 Status PathNamesNothing(std::string_view operation, const std::string& path) {
   std::string shown = path.empty() ? "\"\"" : path;
   return Status::System(Status::Kind::kNotFound, ENOENT, std::string(operation), shown, "", "",

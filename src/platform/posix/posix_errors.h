@@ -18,6 +18,9 @@ Status ErrnoError(int error_number, std::string_view operation, const std::strin
 // An open or lock refused because another program holds the file (a Windows sharing
 // violation).
 Status SharingViolation(const std::string& path, const std::string& native = "");
+// A file this program will not trust or write (`why`: a link, a second name, another owner).
+Status UntrustedError(int error_number, std::string_view operation, const std::string& path,
+                      const std::string& native, const std::string& why);
 // An empty board path, which names nothing.
 Status PathNamesNothing(std::string_view operation, const std::string& path);
 

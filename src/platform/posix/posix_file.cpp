@@ -131,11 +131,11 @@ Status CheckPrivateDescriptor(int fd, const std::string& display_path, const std
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
     why = std::string("Writable by other users (mode ") + mode + ")";
   } else if (st.st_nlink != 1) {
-    why = "Has " + std::to_string(st.st_nlink) + " names (hard links)";
+    why = Status::ExtraNamesText(st.st_nlink);
   } else {
     return Status::OK();
   }
-  return Status::System(Status::Kind::kUntrusted, EPERM, "check", display_path, native, "", why);
+  return UntrustedError(EPERM, "check", display_path, native, why);
 }
 
 Status MakeDescriptorPrivate(int fd, const std::string& display_path, const std::string& native,
@@ -205,7 +205,7 @@ int OpenNativeDescriptor(const std::string& native, Access access, Disposition d
 Status OpenError(int error_number, const std::string& display_path, const std::string& native,
                  bool follow_links) {
   if (!follow_links && error_number == ELOOP) {
-    return Status::System(Status::Kind::kUntrusted, ELOOP, "open", display_path, native, "",
+    return UntrustedError(ELOOP, "open", display_path, native,
                           "Is a symbolic link, not followed here");
   }
   return ErrnoError(error_number, "open", display_path, native);
@@ -226,9 +226,8 @@ Status AdoptPosixFile(int fd, const std::string& display_path, const std::string
   bool writes = access != Access::kRead || disposition == Disposition::kCreateAlways;
   if (!follow_links && writes && st.st_nlink > 1) {
     close(fd);
-    return Status::System(
-        Status::Kind::kUntrusted, EMLINK, "open", display_path, native, "",
-        "Has " + std::to_string(st.st_nlink) + " names (hard links), not written here");
+    return UntrustedError(EMLINK, "open", display_path, native,
+                          Status::ExtraNamesText(st.st_nlink) + ", not written here");
   }
   // The status flags as asked, less O_NONBLOCK (F_SETFL ignores the access mode).
   fcntl(fd, F_SETFL, OpenFlags(access, follow_links) & ~O_NONBLOCK);

@@ -38,8 +38,8 @@ Status AcquireWin32InstanceLock(const std::string& home_directory, const std::st
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(file.get(), &info)) return LastError("query", path);
   if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-    return Status::Untrusted(ERROR_CANT_ACCESS_FILE,
-                             "The lock file is a link or a directory: " + path);
+    return UntrustedError(ERROR_CANT_ACCESS_FILE, "open", path,
+                          "The lock file is a link or a directory");
   }
   UniqueHandle mutex(CreateMutexA(nullptr, TRUE, app_title.c_str()));
   *lock = std::make_unique<Win32InstanceLock>(std::move(file), std::move(mutex));

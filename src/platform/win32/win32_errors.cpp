@@ -67,6 +67,12 @@ Status WindowsError(DWORD code, std::string_view operation, const std::string& p
                         CodeName(code), SystemText(code));
 }
 
+Status UntrustedError(DWORD code, std::string_view operation, const std::string& path,
+                      const std::string& why) {
+  return Status::System(Status::Kind::kUntrusted, static_cast<int>(code), std::string(operation),
+                        path, "", CodeName(code), why);
+}
+
 Status LastError(std::string_view operation, const std::string& path) {
   return WindowsError(GetLastError(), operation, path);
 }

@@ -15,6 +15,9 @@ namespace marlwick::win32 {
 Status WindowsError(DWORD code, std::string_view operation, const std::string& path);
 // The calling thread's last error.
 Status LastError(std::string_view operation, const std::string& path);
+// A file this program will not trust or write (`why`: a link, a second name).
+Status UntrustedError(DWORD code, std::string_view operation, const std::string& path,
+                      const std::string& why);
 
 // Only these codes mean that a file or directory does not exist; every other failure (access
 // denied, a drive that is not ready, a network error) is an error, never "not found".

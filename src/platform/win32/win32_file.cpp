@@ -100,9 +100,8 @@ class Win32File : public File {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle_.get(), &info)) return LastError("query", path_);
     if (info.nNumberOfLinks > 1) {
-      return Status::Untrusted(
-          ERROR_CANT_ACCESS_FILE,
-          "Has " + std::to_string(info.nNumberOfLinks) + " names (hard links): " + path_);
+      return UntrustedError(ERROR_CANT_ACCESS_FILE, "check", path_,
+                            Status::ExtraNamesText(info.nNumberOfLinks));
     }
     return Status::OK();
   }
@@ -164,14 +163,13 @@ Status OpenWin32File(const std::string& path, Access access, Share share, Dispos
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(handle.get(), &info)) return LastError("query", path);
   if (!follow_links && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    return Status::Untrusted(ERROR_CANT_ACCESS_FILE, "Is a link, not followed here: " + path);
+    return UntrustedError(ERROR_CANT_ACCESS_FILE, "open", path, "Is a link, not followed here");
   }
   // A file written under a work name has that name only.
   bool writes = access != Access::kRead || disposition == Disposition::kCreateAlways;
   if (!follow_links && writes && info.nNumberOfLinks > 1) {
-    return Status::Untrusted(ERROR_CANT_ACCESS_FILE,
-                             "Has " + std::to_string(info.nNumberOfLinks) +
-                                 " names (hard links), not written here: " + path);
+    return UntrustedError(ERROR_CANT_ACCESS_FILE, "open", path,
+                          Status::ExtraNamesText(info.nNumberOfLinks) + ", not written here");
   }
   if (disposition == Disposition::kCreateAlways) {
     FILE_END_OF_FILE_INFO end{};
