@@ -53,17 +53,19 @@ Status Stage(const FileReplacement& r, Slot& slot) {
   if (SameFile(r.source, r.target)) {
     return WindowsError(ERROR_INVALID_PARAMETER, "copy onto itself", r.target);
   }
-  // Only this program's own work takes a live file's place: no link, one name.
+  // Only this program's own work takes a live file's place: no link, one name. The checked
+  // file stays open, without leave to delete or rename it, until it is copied: no other file
+  // can take its name in between.
   std::unique_ptr<File> source;
-  Status s = OpenWin32File(r.source, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
+  Status s = OpenWin32File(r.source, Access::kRead, Share::kDenyWrite, Disposition::kOpenExisting,
                            false, &source);
   if (s.ok()) s = source->CheckPrivate();
   if (!s.ok()) return s;
-  source.reset();
   std::string staged = HiddenBeside(r.target, kStagedSuffix);
   if (!Remove(staged)) return LastError("delete", r.target);
   // The source is read under the board's sharing rules: a writer that denies reading refuses.
   if (!CopyFileA(r.source.c_str(), staged.c_str(), TRUE)) return LastError("copy", r.source);
+  source.reset();
   slot.staged = staged;
   UniqueHandle copy(CreateFileA(staged.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
