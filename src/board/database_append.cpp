@@ -45,9 +45,7 @@ Status DatabaseAppend::StartWorkCopies() {
     if (FileExists(env, live)) {
       s = env.CopyFile(live, work);
     } else {
-      std::unique_ptr<File> empty;
-      s = CreatePrivateFile(env, work, &empty);
-      if (s.ok()) s = empty->Close();
+      s = CreatePrivateFile(env, work);
     }
     if (!s.ok()) return s;
   }

@@ -94,9 +94,7 @@ Status DatabaseRebuild::StartWorkCopies() {
     s = CopyPrefix(env, database_.live_store(), database_.work_store(),
                    static_cast<uint64_t>(next_position_ - 1));
   } else if (s.ok()) {
-    std::unique_ptr<File> store;
-    s = CreatePrivateFile(env, database_.work_store(), &store);
-    if (s.ok()) s = store->Close();
+    s = CreatePrivateFile(env, database_.work_store());
   }
   if (!s.ok()) return s;
   return WorkCopyWriter::Open(env, database_.work_records(), database_.work_store(), &work_);

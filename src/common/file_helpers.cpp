@@ -1,6 +1,7 @@
 #include "common/file_helpers.h"
 
 #include <memory>
+#include <utility>
 
 #include "common/text.h"
 #include "platform/path_rules.h"
@@ -56,10 +57,13 @@ DirectoryState GetDirectoryState(Env& env, const std::string& path, std::string*
 }
 
 Status CreatePrivateFile(Env& env, const std::string& path, std::unique_ptr<File>* file) {
+  std::unique_ptr<File> made;
   Status s =
-      env.OpenFile(Trim(path), Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways, file);
-  if (s.ok()) s = (*file)->MakePrivate();
-  if (!s.ok()) file->reset();
+      env.OpenFile(Trim(path), Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways, &made);
+  if (s.ok()) s = made->MakePrivate();
+  if (!s.ok()) return s;
+  if (file == nullptr) return made->Close();
+  *file = std::move(made);
   return s;
 }
 
