@@ -78,8 +78,8 @@ Status CreateEmptyFileStatus(Env& env, const std::string& path, bool overwrite) 
   // Emptying is exclusive, so that a file another program has open is never emptied under it.
   Status s = overwrite ? env.OpenFile(p, Access::kWrite, Share::kDenyReadWrite,
                                       Disposition::kCreateAlways, &file)
-                       : env.OpenFile(p, Access::kWrite, Share::kDenyNone,
-                                      Disposition::kOpenAlways, &file);
+                       : env.OpenFile(p, Access::kWrite, Share::kDenyNone, Disposition::kOpenAlways,
+                                      &file);
   return s.ok() ? file->Close() : s;
 }
 

@@ -27,8 +27,7 @@ DirectoryState GetDirectoryState(Env& env, const std::string& path, std::string*
 // Creates, or empties, a file this program keeps for itself under a work name (a work copy, a
 // marker), made its user's alone (File::MakePrivate); `file` holds it open for writing, or,
 // without `file`, it is left empty and closed.
-Status CreatePrivateFile(Env& env, const std::string& path,
-                         std::unique_ptr<File>* file = nullptr);
+Status CreatePrivateFile(Env& env, const std::string& path, std::unique_ptr<File>* file = nullptr);
 
 // Creates the file empty (truncating it when `overwrite`); true also when it existed and was
 // left alone, false when creating failed. CreateEmptyFileStatus says why.

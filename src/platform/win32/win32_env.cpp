@@ -26,10 +26,10 @@ using win32::WindowsError;
 // The application title: the name of the mutex and the caption of the application window.
 constexpr char kAppTitle[] = "Marlwick";
 
-
 // Where the components of a path begin: after "X:\", "\\server\share\", "\" or nothing.
 size_t RootLength(const std::string& path) {
-  if (path.size() >= 2 && path[1] == ':') return path.size() >= 3 && IsPathSeparator(path[2]) ? 3 : 2;
+  if (path.size() >= 2 && path[1] == ':')
+    return path.size() >= 3 && IsPathSeparator(path[2]) ? 3 : 2;
   if (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
     size_t server_end = path.find_first_of("\\/", 2);
     if (server_end == std::string::npos) return path.size();
