@@ -82,13 +82,22 @@ Application::~Application() = default;
 ExitStatus Application::Start(const StartArguments& arguments, std::ostream& out,
                               std::ostream& err) {
   if (arguments.request == StartArguments::Request::kHelp) {
-    out << UsageText();
-    out.flush();
+    if (messages_in_boxes_) {
+      form_.view().ShowMessage(UsageText(), kAppTitle, MessageIcon::kInformation);
+    } else {
+      out << UsageText();
+      out.flush();
+    }
     return ExitStatus::kDone;
   }
   if (arguments.request == StartArguments::Request::kVersion) {
-    out << "marlwick " << kAppVersion << "\n";
-    out.flush();
+    std::string version = std::string("marlwick ") + kAppVersion;
+    if (messages_in_boxes_) {
+      form_.view().ShowMessage(version, kAppTitle, MessageIcon::kNone);
+    } else {
+      out << version << "\n";
+      out.flush();
+    }
     return ExitStatus::kDone;
   }
   if (arguments.directory) {
@@ -155,11 +164,11 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
     LogFailure(context_, "Main", "modStartup", locked.message());
   }
   if (AnyGiven(command_line, {kHelpSwitch})) {
-    PrintMessage(out, kCommandLineHelpTitle, CommandLineHelpText());
+    ShowMessage(out, CommandLineHelpText(), kCommandLineHelpTitle, MessageIcon::kInformation);
     return ExitStatus::kDone;
   }
   if (AnyGiven(command_line, {kVersionSwitches[0], kVersionSwitches[1]})) {
-    PrintMessage(out, kAppTitle, context_.AppVersion);
+    ShowMessage(out, context_.AppVersion, kAppTitle, MessageIcon::kNone);
     return ExitStatus::kDone;
   }
   form_.EnterStartupState();
@@ -193,6 +202,15 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   form_.SetNote(value_warnings);
   view.Show();
   return ExitStatus::kWindowTakesOver;
+}
+
+void Application::ShowMessage(std::ostream& out, const std::string& text, const std::string& title,
+                              MessageIcon icon) {
+  if (messages_in_boxes_) {
+    form_.view().ShowMessage(text, title, icon);
+  } else {
+    PrintMessage(out, title, text);
+  }
 }
 
 ExitStatus Application::QuietRun(std::ostream& err) {

@@ -51,6 +51,10 @@ class Application : public EventPump, public MainWindowEvents {
   // cron, where only failures speak.
   void SetWatcher(RunWatcher* watcher) { watcher_ = watcher; }
 
+  // No one reads standard output (a desktop program started from Explorer): the help and
+  // version texts are shown as message boxes instead.
+  void ShowMessagesInBoxes() { messages_in_boxes_ = true; }
+
   // The window's message loop, after a normal start: until the window closes or the program
   // is told to end.
   ExitStatus RunWindow();
@@ -80,6 +84,9 @@ class Application : public EventPump, public MainWindowEvents {
 
  private:
   void ApplySwitches(const std::string& command_line);
+  // A message of start-up: a message box, or printed to `out` where someone reads it.
+  void ShowMessage(std::ostream& out, const std::string& text, const std::string& title,
+                   MessageIcon icon);
   // One quiet synchronisation, shown to the watcher if there is one.
   ExitStatus QuietRun(std::ostream& err);
   // A run that changes nothing on the board: what it would write to the run log goes to
@@ -100,6 +107,7 @@ class Application : public EventPump, public MainWindowEvents {
   // preview (whose entries go to standard output) or of the steps before the run.
   RunWatcher* watching_ = nullptr;
   bool closed_ = false;
+  bool messages_in_boxes_ = false;
 };
 
 }  // namespace marlwick

@@ -8,12 +8,12 @@
 #include <stdexcept>
 
 #include "support/process_environment.h"
+#include "support/temp_base.h"
 
 namespace marlwick::testing_support {
 
 TempDir::TempDir() {
-  // The system's temporary directory (TMPDIR on POSIX, TMP or TEMP on Windows).
-  std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::filesystem::path base = TempBase();
   std::random_device random;
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
