@@ -108,6 +108,31 @@ TEST_F(StartupTest, HelpAndVersionComeFirstAndPrintToStandardOutput) {
   EXPECT_FALSE(Exists(Home("MARLWICK.LOG")));
 }
 
+TEST_F(StartupTest, WithNoOneReadingStandardOutputHelpAndVersionAreBoxes) {
+  struct Case {
+    const char* line;
+    std::string message;
+    MessageIcon icon;
+  } cases[] = {
+      {"/? /Q", "Marlwick Command Line Parameters: " + CommandLineHelpText(),
+       MessageIcon::kInformation},
+      {"/VER /Q", "Marlwick: 1.7.070301", MessageIcon::kNone},
+      {"/VERSION", "Marlwick: 1.7.070301", MessageIcon::kNone},
+  };
+  for (const Case& c : cases) {
+    view_.messages.clear();
+    view_.icons.clear();
+    app_ = std::make_unique<Application>(env_, view_);
+    app_->ShowMessagesInBoxes();
+    EXPECT_EQ(app_->Main(c.line, output_, errors_), ExitStatus::kDone) << c.line;
+    ASSERT_EQ(view_.messages.size(), 1u) << c.line;
+    EXPECT_EQ(view_.messages[0], c.message) << c.line;
+    EXPECT_EQ(view_.icons[0], c.icon) << c.line;
+    EXPECT_EQ(output_.str(), "") << c.line;
+  }
+  EXPECT_EQ(view_.shown, 0);
+}
+
 TEST_F(StartupTest, SecondCopyEndsAtOnceAndSaysSoOnlyToAWatcher) {
   std::unique_ptr<InstanceLock> first;
   ASSERT_TRUE(Env::Default().AcquireInstanceLock(".", &first).ok());

@@ -25,13 +25,15 @@ class RecordingView : public HeadlessView {
     if (on_events) on_events();
     return true;
   }
-  void ShowMessage(const std::string& text, const std::string& title, MessageIcon) override {
+  void ShowMessage(const std::string& text, const std::string& title, MessageIcon icon) override {
     messages.push_back(title + ": " + text);
+    icons.push_back(icon);
   }
   void Show() override { ++shown; }
 
   std::function<void()> on_events;
   std::vector<std::string> messages;
+  std::vector<MessageIcon> icons;
   int events = 0;
   int shown = 0;
 };
