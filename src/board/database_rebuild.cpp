@@ -47,16 +47,10 @@ Status DatabaseRebuild::ReadRecord(int64_t number, FileRecord* record) {
 
 Status DatabaseRebuild::ReadDescription(const FileRecord& record, std::string* description) {
   description->clear();
-  int64_t offset = record.Int(FileRecordLayout::kDescOffset);
-  int64_t length = record.Int(FileRecordLayout::kDescLength);
-  if (offset < 1 || length < 1 || live_store_ == nullptr) return Status::OK();
-  uint64_t start = static_cast<uint64_t>(offset - 1);
-  if (start >= live_store_size_) return Status::OK();
-  // Bounded by the store's length taken at the start, so that a huge DescLength never asks
-  // for more memory than the store holds.
-  size_t wanted = static_cast<size_t>(
-      std::min<uint64_t>(static_cast<uint64_t>(length), live_store_size_ - start));
-  return store_reader_->Read(start, wanted, description);
+  if (live_store_ == nullptr) return Status::OK();
+  // Bounded by the store's length taken at the start.
+  std::optional<DescriptionSpan> span = DescriptionSpanOf(record, live_store_size_);
+  return span ? store_reader_->Read(span->start, span->length, description) : Status::OK();
 }
 
 Status DatabaseRebuild::Keep(FileRecord& record, std::string_view description) {

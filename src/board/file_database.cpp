@@ -167,7 +167,7 @@ Status FileDatabase::ClearWorkCopies() {
   return s.ok() ? DeleteIfPresent(env_, work_store_) : s;
 }
 
-Status FileDatabase::Empty(int64_t* records_removed) {
+Status FileDatabase::Empty(int64_t* records_removed, const KeepBeforeEmptying& keep) {
   *records_removed = -1;
   Status s = FinishPendingMoveBack();
   if (s.ok()) s = DeliverWaitingEntries();
@@ -181,6 +181,9 @@ Status FileDatabase::Empty(int64_t* records_removed) {
     s = env_.OpenFile(*paths[i], Access::kReadWrite, Share::kDenyReadWrite,
                       Disposition::kOpenExisting, &held[i]);
     if (!s.ok() && !s.not_found()) return s;
+  }
+  if (keep) {
+    if (s = keep(held[0].get(), held[1].get()); !s.ok()) return s;
   }
   uint64_t size = 0;
   if (held[0]) {

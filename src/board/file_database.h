@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -69,8 +70,11 @@ class FileDatabase {
   // locked first, and while either cannot be (another program holds it) neither is touched.
   // The record file is emptied first, so that no record ever points into a store that is gone.
   // `records_removed` gets the number of whole records the record file held once it is
-  // emptied, and stays -1 while it is not.
-  Status Empty(int64_t* records_removed);
+  // emptied, and stays -1 while it is not. `keep`, when given, is shown the two files (null
+  // where one is missing) once both are held and before either is emptied, to keep what they
+  // hold; should it fail, nothing is emptied.
+  using KeepBeforeEmptying = std::function<Status(File* records, File* store)>;
+  Status Empty(int64_t* records_removed, const KeepBeforeEmptying& keep = {});
 
   // Called once the work copies are closed. A work copy equal byte for byte to its live file
   // is deleted and the live file left alone, so that changes the board made meanwhile

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "board/record_layout.h"
@@ -64,6 +67,26 @@ using FileRecord = BoardRecord<FileRecordLayout>;
 // FileName trimmed, in upper case.
 inline std::string FileKeyOf(const FileRecord& record) {
   return UpperCase(Trim(record.Text(FileRecordLayout::kFileName)));
+}
+
+// Where a record's long description lies in a store of `store_size` bytes.
+struct DescriptionSpan {
+  uint64_t start;  // counted from 0
+  size_t length;
+};
+
+// None when DescOffset or DescLength is below 1 or the description would start past the
+// store's end; cut at the store's end, so that a huge DescLength never asks for more bytes
+// than the store holds.
+inline std::optional<DescriptionSpan> DescriptionSpanOf(const FileRecord& record,
+                                                        uint64_t store_size) {
+  int64_t offset = record.Int(FileRecordLayout::kDescOffset);
+  int64_t length = record.Int(FileRecordLayout::kDescLength);
+  if (offset < 1 || length < 1) return std::nullopt;
+  uint64_t start = static_cast<uint64_t>(offset - 1);
+  if (start >= store_size) return std::nullopt;
+  return DescriptionSpan{start, static_cast<size_t>(std::min<uint64_t>(
+                                    static_cast<uint64_t>(length), store_size - start))};
 }
 
 }  // namespace marlwick

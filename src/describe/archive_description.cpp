@@ -9,6 +9,7 @@
 #include "common/board_paths.h"
 #include "common/date_time.h"
 #include "common/file_helpers.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/trap.h"
 #include "describe/archive_names.h"
@@ -51,14 +52,9 @@ std::string InterpreterPath(Env& env, const std::string& path) {
 }
 
 // A number of seconds a setting gives, or `fallback` when it is unset or not a positive
-// number.
+// number of at most a day.
 int SecondsSetting(const char* name, int fallback) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return fallback;
-  char* end = nullptr;
-  long seconds = std::strtol(value, &end, 10);
-  if (end == value || *end != '\0' || seconds < 1 || seconds > 86400) return fallback;
-  return static_cast<int>(seconds);
+  return PositiveNumberSetting(name, fallback, 86400);
 }
 
 int ExtractSeconds() { return SecondsSetting("MARLWICK_EXTRACT_SECONDS", kBatchWaitSeconds); }

@@ -222,9 +222,12 @@ ExitStatus Application::QuietRun(std::ostream& err) {
   if (watcher_ != nullptr) watcher_->RunEnded(summary);
   // A scheduler sees every trouble: any line the run wrote to the error log fails it. A
   // database the board held is a normal event of the run log, not a failure.
-  if (completed && summary.failures == 0) return ExitStatus::kDone;
-  Say(err, FailureText(summary, completed, ErrorLogShown()));
-  return ExitStatus::kRunFailed;
+  bool failed = !completed || summary.failures > 0;
+  if (failed) Say(err, FailureText(summary, completed, ErrorLogShown()));
+  // A database that lost every record is told too (cron mails it), though the run did what
+  // the board asks.
+  for (const std::string& lost : summary.lost_databases) Say(err, lost);
+  return failed ? ExitStatus::kRunFailed : ExitStatus::kDone;
 }
 
 ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {

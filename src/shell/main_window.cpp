@@ -128,11 +128,22 @@ void frmMain::CloseRefused() { SetNote("A run is on: Close waits until it ends")
 void frmMain::ReportRunEnd(const RunSummary& summary, bool completed,
                            const std::string& error_log) {
   // A program told to end shows nothing more.
-  if (summary.stop_signal != 0 || (completed && summary.failures == 0)) return;
-  std::string text = FailureText(summary, completed, error_log) + ".";
-  text[0] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(text[0])));
-  if (!summary.first_failure.empty()) {
-    text += std::string(kCrLf) + kCrLf + "The first:" + kCrLf + summary.first_failure;
+  if (summary.stop_signal != 0) return;
+  bool failed = !completed || summary.failures > 0;
+  if (!failed && summary.lost_databases.empty()) return;
+  std::string text;
+  if (failed) {
+    text = FailureText(summary, completed, error_log) + ".";
+    text[0] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(text[0])));
+    if (!summary.first_failure.empty()) {
+      text += std::string(kCrLf) + kCrLf + "The first:" + kCrLf + summary.first_failure;
+    }
+  }
+  for (const std::string& lost : summary.lost_databases) {
+    if (!text.empty()) text += std::string(kCrLf) + kCrLf;
+    std::string line = lost + ".";
+    line[0] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(line[0])));
+    text += line;
   }
   view_.ShowMessage(text, kAppTitle, MessageIcon::kWarning);
 }

@@ -6,14 +6,29 @@
 #include "board/statistics_file.h"
 #include "board/sys_paths_file.h"
 #include "common/board_paths.h"
+#include "common/date_time.h"
+#include "common/error_log.h"
 #include "common/file_helpers.h"
 #include "common/run_log.h"
+#include "common/settings.h"
 #include "common/trap.h"
 #include "shell/command_line.h"
 #include "sync/database_scan.h"
 #include "sync/directory_scan.h"
 
 namespace marlwick {
+
+void RunDriver::OpenRemovalJournal() {
+  int64_t now = GetUnixTime(context_.env, 0);
+  session_.journal.emplace(context_.env, context_.SysPaths.HomePath, now);
+  int64_t keep_days = PositiveNumberSetting(kKeepDaysVariable, kDefaultKeepDays, 36500);
+  // A journal that cannot be tidied now is tidied by a later run; a journal that cannot take
+  // this run's removals keeps their databases as they are.
+  if (Status tidied = session_.journal->Tidy(now - keep_days * 86400); !tidied.ok()) {
+    LogFailure(context_, "UpdateFiles", "modMarlwick",
+               tidied.Prefixed("Removal journal: ").message());
+  }
+}
 
 bool RunDriver::UpdateFiles() {
   MainWindowView& view = form_.view();
@@ -26,6 +41,7 @@ bool RunDriver::UpdateFiles() {
   session_.describer.BeginRun();
   progress.SetPhase(ScanPhase::kStarting);
   session_.statistics_pending = 0;
+  session_.lost_databases.clear();
   context_.reported_once.clear();
   context_.StopRequested = 0;
   if (!context_.QuietMode) view.SetFocus(Control::cmdStop);
@@ -36,6 +52,7 @@ bool RunDriver::UpdateFiles() {
     if (context_.preview == nullptr) {
       CloseRunLog(context_);
       DeleteFileIfExists(context_.env, run_log);
+      OpenRemovalJournal();
     }
     ScanDatabases(session_);
     ScanDirectories(session_);
@@ -54,6 +71,7 @@ bool RunDriver::UpdateFiles() {
     completed = true;
   });
   CloseRunLog(context_);
+  session_.journal.reset();
   // After a failure of its own steps the run still returns the window to idle, so that it can
   // be used and closed again.
   context_.RunActive = false;
@@ -79,7 +97,8 @@ RunSummary RunDriver::Run(bool wait_for_last_batch, bool* completed) {
                      context_.failures_logged - failures_before,
                      context_.failures_unwritten - unwritten_before,
                      context_.env.StopSignal(),
-                     context_.first_unreported_failure};
+                     context_.first_unreported_failure,
+                     session_.lost_databases};
   context_.first_unreported_failure.clear();
   return summary;
 }

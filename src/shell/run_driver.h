@@ -26,6 +26,9 @@ class RunDriver {
  private:
   // One synchronisation run. False when the run driver's own steps failed.
   bool UpdateFiles();
+  // Opens the board's removal journal for a run that changes the board, dropping what it
+  // need not keep any more.
+  void OpenRemovalJournal();
 
   RunContext& context_;
   RunSession& session_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sync/run_progress.h"
 
@@ -18,6 +19,8 @@ struct RunSummary {
   int64_t failures_unwritten = 0;  // of those, the lines the error log could not take
   int stop_signal = 0;             // the signal that stopped the run, 0 for none
   std::string first_failure;       // the first of those lines, as the error log has it
+  // One line for each database that lost every record (see LostDatabaseText).
+  std::vector<std::string> lost_databases;
 };
 
 // What a person is told of a run that did not end well, without a lead or a full stop: "the

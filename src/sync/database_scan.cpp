@@ -14,6 +14,7 @@
 #include "platform/text_encoding.h"
 #include "sync/change_directory.h"
 #include "sync/new_file_record.h"
+#include "sync/removal_journaling.h"
 #include "sync/scan_frame.h"
 
 namespace marlwick {
@@ -85,20 +86,47 @@ struct Removal {
   uint64_t hash;
   std::string file_name;
   std::string short_description;
+  uint64_t journal_id;  // 0 where no journal keeps it (a preview)
+};
+
+// The journal ids of removals that may not happen after all: while a rebuild has not settled
+// them, a failure withdraws them from the journal.
+class UnsettledRemovals {
+ public:
+  explicit UnsettledRemovals(RemovalJournal* journal) : journal_(journal) {}
+  ~UnsettledRemovals() {
+    if (journal_ != nullptr && !ids_.empty()) WithdrawRemovals(*journal_, ids_);
+  }
+  void Add(uint64_t id) { ids_.push_back(id); }
+  void Settled() { ids_.clear(); }
+
+ private:
+  RemovalJournal* journal_;
+  std::vector<uint64_t> ids_;
 };
 
 // Writes the run-log lines of the removals the pair holds: those of `removals` whose records
-// `applied` counts (by their hash), in the order the scan found them.
-void LogRemovals(RunContext& context, const std::string& db_name,
-                 const std::vector<Removal>& removals,
-                 std::unordered_map<uint64_t, int64_t> applied) {
+// `applied` counts (by their hash), in the order the scan found them. The journal keeps only
+// those.
+void SettleRemovals(RunContext& context, RemovalJournal* journal, const std::string& db_name,
+                    const std::vector<Removal>& removals,
+                    std::unordered_map<uint64_t, int64_t> applied) {
   for (const Removal& removal : removals) {
     auto left = applied.find(removal.hash);
-    if (left == applied.end() || left->second == 0) continue;
+    if (left == applied.end() || left->second == 0) {
+      if (journal != nullptr) journal->Retire(removal.journal_id, RetireReason::kNotApplied);
+      continue;
+    }
     --left->second;
     MarlwickLog(context, removal.file_name, db_name, removal.short_description, false);
   }
 }
+
+RemovalJournal* JournalOf(RunSession& session) {
+  return session.journal ? &*session.journal : nullptr;
+}
+
+Status JournalFailure(const Status& status) { return status.Prefixed("Removal journal: "); }
 
 void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::string& directory) {
   RunContext& context = session.context;
@@ -124,6 +152,8 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   const DirectoryContents& contents = listing->Contents(true);
   ScanResult result;
   std::vector<Removal> removals;
+  RemovalJournal* journal = JournalOf(session);
+  UnsettledRemovals unsettled(journal);
   PendingCount removed(session.progress, &RunProgress::AddFilesRemoved);
   FileKeys kept_keys;
   int64_t number = 1;
@@ -144,7 +174,15 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
     } else {
       uint64_t hash = RemovedRecordHash(record);
       ++result.removed[hash];
-      removals.push_back({hash, file_name, Trim(record.Text(F::kShortDesc))});
+      Removal removal{hash, file_name, Trim(record.Text(F::kShortDesc)), 0};
+      if (journal != nullptr) {
+        JournalRemoval kept{0, 0, ReasonForRemoving(record), db_name, record, ""};
+        ThrowIfFailed(rebuild.ReadDescription(record, &kept.description));
+        ThrowIfFailed(JournalFailure(journal->Add(&kept)));
+        removal.journal_id = kept.id;
+        unsettled.Add(kept.id);
+      }
+      removals.push_back(std::move(removal));
       removed.Add(1);
     }
     context.events.DoEvents();
@@ -163,6 +201,8 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
     ThrowIfFailed(rebuild.ReadDescription(record, &description));
     ThrowIfFailed(rebuild.Keep(record, description));
   }
+  // Every record the swap removes is in the journal before it.
+  if (journal != nullptr) ThrowIfFailed(JournalFailure(journal->Flush()));
   Status moved = rebuild.Finish();
   // Left exactly as read, the database holds the keys of the records kept: the directory
   // scan need not read them again while the pair's stamps stay. Stamps read so soon after a
@@ -178,22 +218,44 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   int64_t applied = 0;
   for (const auto& [hash, count] : result.removed) applied += count;
   removed.Settle(applied);
-  LogRemovals(context, Trim(db.Text(DatabaseRecordLayout::kName)), removals,
-              std::move(result.removed));
+  unsettled.Settled();
+  SettleRemovals(context, journal, Trim(db.Text(DatabaseRecordLayout::kName)), removals,
+                 std::move(result.removed));
+  Status journalled = journal != nullptr ? journal->Flush() : Status::OK();
+  if (applied > 0 && applied == rebuild.RecordCount()) {
+    session.lost_databases.push_back(LostDatabaseText(db_name, applied, directory));
+  }
   ReportUnavailable(session, database, moved);
+  ThrowIfFailed(JournalFailure(journalled));
 }
 
 void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::string& directory) {
   RunContext& context = session.context;
   FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
+  // Every record goes into the journal while both files are held, before they are emptied.
+  RemovalJournal* journal = JournalOf(session);
+  UnsettledRemovals unsettled(journal);
+  FileDatabase::KeepBeforeEmptying keep;
+  if (journal != nullptr) {
+    keep = [&](File* records, File* store) {
+      std::vector<uint64_t> ids;
+      Status s = JournalEveryRecord(*journal, database.name(), records, store, &ids);
+      for (uint64_t id : ids) unsettled.Add(id);
+      return JournalFailure(s.ok() ? journal->Flush() : s);
+    };
+  }
   // Both files are emptied, or neither: a database the board holds keeps its records, and
   // its removal is not reported.
   int64_t records = -1;
-  Status emptied = database.Empty(&records);
+  Status emptied = database.Empty(&records, keep);
   if (records >= 0) {
+    unsettled.Settled();
     session.progress.AddFilesRemoved(records);
     MarlwickLog(context, "*.*", Trim(db.Text(DatabaseRecordLayout::kName)), directory, false);
-    if (records > 0) NoteEveryRecordLost(session, database.name(), records);
+    if (records > 0) {
+      NoteEveryRecordLost(session, database.name(), records);
+      session.lost_databases.push_back(LostDatabaseText(database.name(), records, directory));
+    }
   }
   ReportUnavailable(session, database, emptied);
 }

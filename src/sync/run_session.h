@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "board/removal_journal.h"
 #include "common/run_context.h"
 #include "describe/archive_description.h"
 #include "describe/files_bbs.h"
@@ -30,6 +33,10 @@ struct RunSession {
   // By database name: the keys the database scan found in databases it left as they were,
   // until the directory scan takes them.
   std::unordered_map<std::string, ScannedKeys> scanned_keys;
+  // Where a run that changes the board keeps the records it removes; none in a preview.
+  std::optional<RemovalJournal> journal;
+  // What the run says of each database that lost every record (see LostDatabaseText).
+  std::vector<std::string> lost_databases;
 };
 
 }  // namespace marlwick

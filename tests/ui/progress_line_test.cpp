@@ -34,18 +34,18 @@ TEST_F(ProgressLineTest, TextsOfTheRun) {
     milliseconds took;
     const char* text;
   } cases[] = {
-      {{1, 0, 0, 0, 0, 0, ""},
+      {{1, 0, 0, 0, 0, 0, "", {}},
        milliseconds(420),
        "marlwick: 1 file added, 0 removed, 0 databases skipped, 0 failures, 0.4 s"},
-      {{12, 3, 1, 2, 0, 0, ""},
+      {{12, 3, 1, 2, 0, 0, "", {}},
        milliseconds(75'000),
        "marlwick: 12 files added, 3 removed, 1 database skipped, 2 failures (see BRDERROR.LOG), "
        "1 min 15 s"},
-      {{200, 0, 0, 0, 0, 2, ""},
+      {{200, 0, 0, 0, 0, 2, "", {}},
        milliseconds(3'000),
        "marlwick: stopped by SIGINT, 200 files added, 0 removed, 0 databases skipped, "
        "0 failures, 3.0 s"},
-      {{0, 0, 0, 2, 2, 0, ""},
+      {{0, 0, 0, 2, 2, 0, "", {}},
        milliseconds(100),
        "marlwick: 0 files added, 0 removed, 0 databases skipped, 2 failures (2 could not be "
        "written to BRDERROR.LOG), 0.1 s"},
@@ -79,7 +79,7 @@ TEST_F(ProgressLineTest, RedrawsInPlaceAtMostTenTimesASecond) {
   out_.str("");
   // The summary replaces the line.
   now_ += milliseconds(2'000);
-  line_.RunEnded({1, 0, 0, 0, 0, 0, ""});
+  line_.RunEnded({1, 0, 0, 0, 0, 0, "", {}});
   EXPECT_EQ(out_.str(), "\r" + std::string(8, ' ') + "\r" +
                             "marlwick: 1 file added, 0 removed, 0 databases skipped, 0 failures, "
                             "2.3 s\n");

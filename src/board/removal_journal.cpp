@@ -1,0 +1,144 @@
+#include "board/removal_journal.h"
+
+#include <random>
+
+#include "common/board_paths.h"
+#include "common/file_helpers.h"
+
+namespace marlwick {
+namespace {
+
+Status ReadWhole(File& file, std::string* bytes) {
+  uint64_t size = 0;
+  Status s = file.Size(&size);
+  if (s.ok()) s = file.ReadAt(0, static_cast<size_t>(size), bytes);
+  return s;
+}
+
+Status NotAJournal(const std::string& path) {
+  return Status::Error(0, path + " is not Marlwick's removal journal; move it away");
+}
+
+// Ids only need to differ within one journal: each writer starts at a random point.
+uint64_t RandomIdBase() {
+  std::random_device random;
+  return (static_cast<uint64_t>(random()) << 32) ^ random();
+}
+
+}  // namespace
+
+Status ReadJournal(Env& env, const std::string& path, JournalContent* content) {
+  *content = JournalContent{};
+  if (!FileExists(env, path)) return Status::OK();
+  std::unique_ptr<File> file;
+  Status s = env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file);
+  if (s.not_found()) return Status::OK();
+  if (s.ok()) s = file->CheckPrivate();
+  std::string bytes;
+  if (s.ok()) s = ReadWhole(*file, &bytes);
+  if (!s.ok()) return s;
+  *content = DecodeJournal(bytes);
+  if (content->whole_size == 0 && !bytes.empty()) return NotAJournal(path);
+  return Status::OK();
+}
+
+RemovalJournal::RemovalJournal(Env& env, const std::string& directory, int64_t run_time)
+    : env_(env),
+      path_(BoardFilePath(directory, kJournalName)),
+      work_path_(BoardFilePath(directory, kJournalWorkName)),
+      next_id_(RandomIdBase()),
+      run_time_(run_time) {}
+
+RemovalJournal::~RemovalJournal() = default;
+
+Status RemovalJournal::Tidy(int64_t keep_since) {
+  file_.reset();
+  JournalContent content;
+  Status s = ReadJournal(env_, path_, &content);
+  if (!s.ok() || !FileExists(env_, path_)) return s;
+  // Retired removals go with their retirements.
+  bool drops = !content.retirements.empty();
+  std::string kept = kJournalHeader;
+  for (const JournalRemoval& removal : OutstandingRemovals(content)) {
+    if (removal.time < keep_since) {
+      drops = true;
+    } else {
+      kept += EncodeRemoval(removal);
+    }
+  }
+  FileAttributes attributes;
+  bool torn = !env_.GetAttributes(path_, &attributes).ok() || attributes.size != content.whole_size;
+  if (!drops && !torn) return Status::OK();
+  std::unique_ptr<File> work;
+  s = CreatePrivateFile(env_, work_path_, &work);
+  if (s.ok()) s = work->WriteAt(0, kept);
+  if (s.ok()) s = work->Sync();
+  if (s.ok()) s = work->Close();
+  if (s.ok()) s = env_.ReplaceFile(work_path_, path_);
+  if (!s.ok()) DeleteFileIfExists(env_, work_path_);
+  return s;
+}
+
+Status RemovalJournal::Add(JournalRemoval* removal) {
+  removal->id = next_id_++;
+  removal->time = run_time_;
+  held_ += EncodeRemoval(*removal);
+  return held_.size() >= kHeldBytes ? WriteHeld() : Status::OK();
+}
+
+void RemovalJournal::Retire(uint64_t id, RetireReason why) { held_ += EncodeRetirement({id, why}); }
+
+Status RemovalJournal::Flush() {
+  if (held_.empty()) return Status::OK();
+  Status s = WriteHeld();
+  if (s.ok()) s = file_->Sync();
+  if (!s.ok()) file_.reset();
+  return s;
+}
+
+Status RemovalJournal::WriteHeld() {
+  Status s = OpenForAppend();
+  if (s.ok()) s = file_->WriteAt(end_, held_);
+  if (!s.ok()) {
+    // What was written may be torn: the next open finds the journal's end again.
+    file_.reset();
+    return s;
+  }
+  end_ += held_.size();
+  held_.clear();
+  return Status::OK();
+}
+
+Status RemovalJournal::OpenForAppend() {
+  if (file_) return Status::OK();
+  std::unique_ptr<File> file;
+  Status s;
+  if (!FileExists(env_, path_)) {
+    s = CreatePrivateFile(env_, path_, &file);
+    if (s.ok()) s = file->WriteAt(0, kJournalHeader);
+    if (!s.ok()) return s;
+    end_ = kJournalHeaderSize;
+    file_ = std::move(file);
+    return Status::OK();
+  }
+  s = env_.OpenFile(path_, Access::kReadWrite, Share::kDenyWrite, Disposition::kOpenExisting,
+                    &file);
+  if (s.ok()) s = file->CheckPrivate();
+  std::string bytes;
+  if (s.ok()) s = ReadWhole(*file, &bytes);
+  if (!s.ok()) return s;
+  JournalContent content = DecodeJournal(bytes);
+  if (content.whole_size == 0) {
+    if (!bytes.empty()) return NotAJournal(path_);
+    s = file->WriteAt(0, kJournalHeader);
+    content.whole_size = kJournalHeaderSize;
+  }
+  // A torn last entry is cut, so that what follows is read.
+  if (s.ok() && bytes.size() > content.whole_size) s = file->Truncate(content.whole_size);
+  if (!s.ok()) return s;
+  end_ = content.whole_size;
+  file_ = std::move(file);
+  return Status::OK();
+}
+
+}  // namespace marlwick
