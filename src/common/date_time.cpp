@@ -1,5 +1,6 @@
 #include "common/date_time.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +43,42 @@ int32_t GetUnixTime(Env& env, int32_t offset) {
   double stamp = seconds_of_day + day_seconds - (offset / 100.0) * 60.0 * 60.0;
   // nearbyint rounds an exact half to the even neighbour in the default rounding mode.
   return Checked(static_cast<int64_t>(std::nearbyint(stamp)));
+}
+
+std::optional<int64_t> LocalSecondsOf(const std::string& text) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  char tail = 0;
+  bool date_only = text.size() == 10;
+  if (text.size() != 10 && text.size() != 16) return std::nullopt;
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool digit = text[i] >= '0' && text[i] <= '9';
+    bool separator = i == 4 || i == 7 || i == 10 || i == 13;
+    if (digit == separator) return std::nullopt;
+  }
+  if (date_only) {
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3) {
+      return std::nullopt;
+    }
+  } else if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &year, &month, &day, &hour,
+                         &minute, &tail) != 5) {
+    return std::nullopt;
+  }
+  std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month),
+                                   std::chrono::day(day)};
+  if (!date.ok() || hour > 23 || minute > 59) return std::nullopt;
+  int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
+  return days * 86400 + hour * 3600 + minute * 60;
+}
+
+std::string LocalSecondsText(int64_t seconds) {
+  int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+  int64_t of_day = seconds - days * 86400;
+  std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(days))};
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60));
+  return text;
 }
 
 std::string GetTimeZoneOffset(Env& env) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/env.h"
@@ -18,6 +19,13 @@ int32_t GetUnixTime(Env& env, int32_t offset);
 // The local zone's offset from UTC: sign, two digits of hours, two of minutes ("+0530",
 // "-0500"); "" when the system cannot tell.
 std::string GetTimeZoneOffset(Env& env);
+
+// "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM", a local date and time, as local seconds since 1970 (the
+// way GetUnixTime counts); nullopt for any other text or a day that does not exist.
+std::optional<int64_t> LocalSecondsOf(const std::string& text);
+
+// "YYYY-MM-DD HH:MM" of local seconds since 1970.
+std::string LocalSecondsText(int64_t seconds);
 
 // English three-letter names; `weekday` 0 is Sunday, `month` 1 is January.
 const char* WeekdayName(int weekday);

@@ -5,7 +5,10 @@
 #include <system_error>
 #include <vector>
 
+#include "board/removal_journal.h"
 #include "board/sys_paths_file.h"
+#include "common/board_paths.h"
+#include "common/date_time.h"
 #include "common/error_log.h"
 #include "common/text.h"
 #include "common/trap.h"
@@ -13,7 +16,9 @@
 #include "shell/command_line.h"
 #include "shell/option_switches.h"
 #include "shell/preview_directory.h"
+#include "shell/removed_records.h"
 #include "sync/change_directory.h"
+#include "sync/removal_restore.h"
 
 namespace marlwick {
 namespace {
@@ -43,14 +48,17 @@ std::string ErrorLogShown() { return std::string(kErrorLogName) + " in " + HomeD
 // "/FBBS=yes is read as off; write /FBBS=1 or /FBBS=TRUE", for each option switch whose value
 // is read as off though it looks as if it meant on.
 std::vector<std::string> OptionValueWarnings(const std::string& command_line) {
-  std::vector<std::string> warnings;
+  std::vector<const char*> names(std::begin(kKeepDescriptionSwitches),
+                                 std::end(kKeepDescriptionSwitches));
   for (const OptionSwitch& s : kOptionSwitches) {
-    for (const char* name : {s.short_form, s.long_form}) {
-      std::string value = GetCommandLineParam(command_line, name);
-      if (value.empty() || ParamReadsPlainly(value)) continue;
-      warnings.push_back(std::string(name) + "=" + value + " is read as off; write " + name +
-                         "=1 or " + name + "=TRUE");
-    }
+    names.insert(names.end() - 2, {s.short_form, s.long_form});
+  }
+  std::vector<std::string> warnings;
+  for (const char* name : names) {
+    std::string value = GetCommandLineParam(command_line, name);
+    if (value.empty() || ParamReadsPlainly(value)) continue;
+    warnings.push_back(std::string(name) + "=" + value + " is read as off; write " + name +
+                       "=1 or " + name + "=TRUE");
   }
   return warnings;
 }
@@ -100,6 +108,19 @@ ExitStatus Application::Start(const StartArguments& arguments, std::ostream& out
     }
     return ExitStatus::kDone;
   }
+  if (!arguments.mistake.empty()) {
+    Say(err, arguments.mistake);
+    return ExitStatus::kNoSysPaths;
+  }
+  std::optional<int64_t> since;
+  if (arguments.since) {
+    since = LocalSecondsOf(*arguments.since);
+    if (!since) {
+      Say(err, "--since " + *arguments.since + " is no date: write YYYY-MM-DD or YYYY-MM-DDTHH:MM");
+      return ExitStatus::kNoSysPaths;
+    }
+  }
+  journal_request_ = {arguments.request, arguments.database, since};
   if (arguments.directory) {
     if (arguments.directory->empty()) {
       Say(err, "-C needs the board's home directory (the directory of SYSPATHS.CFG)");
@@ -139,7 +160,8 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   // write, say) leaves the program unguarded rather than unable to run, and fails the run.
   // A preview takes no lock: it writes nothing that a running copy could meet, not even the
   // lock file; nor does a start outside a board's home directory, which writes nothing.
-  Status locked = preview || !SysPathsHere(env_)
+  bool listing = journal_request_.request == StartArguments::Request::kListRemoved;
+  Status locked = preview || listing || !SysPathsHere(env_)
                       ? Status::OK()
                       : env_.AcquireInstanceLock(kHomeDirectory, &instance_lock_);
   if (locked.sharing_violation()) {
@@ -179,6 +201,8 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
     return ExitStatus::kNoSysPaths;
   }
   ChangeDirectory(session_, TrimRight(context_.SysPaths.HomePath));
+  if (listing) return ListRemoved(out, err);
+  if (journal_request_.request == StartArguments::Request::kRestore) return Restore(out, err);
 
   MainWindowView& view = form_.view();
   if (preview || AnyOn(command_line, {kQuietSwitches[0], kQuietSwitches[1]})) {
@@ -228,6 +252,57 @@ ExitStatus Application::QuietRun(std::ostream& err) {
   // the board asks.
   for (const std::string& lost : summary.lost_databases) Say(err, lost);
   return failed ? ExitStatus::kRunFailed : ExitStatus::kDone;
+}
+
+ExitStatus Application::ListRemoved(std::ostream& out, std::ostream& err) {
+  JournalContent content;
+  std::string path = BoardFilePath(context_.SysPaths.HomePath, kJournalName);
+  if (Status read = ReadJournal(env_, path, &content); !read.ok()) {
+    Say(err, read.message());
+    return ExitStatus::kRunFailed;
+  }
+  std::string wanted = UpperCase(Trim(journal_request_.database));
+  std::vector<JournalRemoval> shown;
+  for (JournalRemoval& removal : OutstandingRemovals(std::move(content))) {
+    if ((wanted.empty() || UpperCase(removal.database) == wanted) &&
+        (!journal_request_.since || removal.time >= *journal_request_.since)) {
+      shown.push_back(std::move(removal));
+    }
+  }
+  if (shown.empty()) {
+    out << "No removed records are kept" << (wanted.empty() ? "" : " for " + wanted) << ".\n";
+  } else {
+    BoardTextDisplay display;
+    for (const std::string& line : RemovedRecordLines(shown, display)) out << line << "\n";
+  }
+  out.flush();
+  return ExitStatus::kDone;
+}
+
+ExitStatus Application::Restore(std::ostream& out, std::ostream& err) {
+  std::string name = UpperCase(Trim(journal_request_.database));
+  RestoreOutcome outcome;
+  Status restored =
+      RestoreRemovedRecords(context_, name, journal_request_.since, &outcome);
+  std::string held = outcome.already_held == 0
+                         ? ""
+                         : "; " + std::to_string(outcome.already_held) +
+                               (outcome.already_held == 1 ? " is" : " are") +
+                               " in the database already";
+  if (restored.ok() || outcome.restored > 0) {
+    out << "Restored " << outcome.restored << (outcome.restored == 1 ? " record" : " records")
+        << " to " << name << held << ".\n";
+    out.flush();
+  }
+  if (restored.ok() && outcome.restored > 0 && outcome.directory_missing) {
+    Say(err, "the directory " + outcome.directory + " of " + name +
+                 " is still missing: the next run removes these records again");
+  }
+  if (restored.ok()) return ExitStatus::kDone;
+  // Said where the sysop looks, and kept where the board's failures are.
+  LogFailure(context_, "Restore", "modMarlwick", restored.message());
+  Say(err, "the restore of " + name + " failed: " + restored.message());
+  return ExitStatus::kRunFailed;
 }
 
 ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
@@ -280,6 +355,8 @@ void Application::ApplySwitches(const std::string& command_line) {
     if (short_value.empty() && long_value.empty()) continue;
     form_.SetOption(s.box, ParamToBool(short_value) || ParamToBool(long_value));
   }
+  context_.options.KeepDescriptions =
+      AnyOn(command_line, {kKeepDescriptionSwitches[0], kKeepDescriptionSwitches[1]});
 }
 
 void Application::Click(Control control) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -84,6 +86,10 @@ class Application : public EventPump, public MainWindowEvents {
 
  private:
   void ApplySwitches(const std::string& command_line);
+  // --removed: the journal's records, on `out`.
+  ExitStatus ListRemoved(std::ostream& out, std::ostream& err);
+  // --restore: a database's records put back from the journal.
+  ExitStatus Restore(std::ostream& out, std::ostream& err);
   // A message of start-up: a message box, or printed to `out` where someone reads it.
   void ShowMessage(std::ostream& out, const std::string& text, const std::string& title,
                    MessageIcon icon);
@@ -108,6 +114,13 @@ class Application : public EventPump, public MainWindowEvents {
   RunWatcher* watching_ = nullptr;
   bool closed_ = false;
   bool messages_in_boxes_ = false;
+  // What Start was asked of the removal journal, for Main.
+  struct JournalRequest {
+    StartArguments::Request request = StartArguments::Request::kRun;
+    std::string database;
+    std::optional<int64_t> since;
+  };
+  JournalRequest journal_request_;
 };
 
 }  // namespace marlwick

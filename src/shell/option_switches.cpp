@@ -26,6 +26,9 @@ bool IsKnownSwitch(const std::string& name) {
   for (const char* known : kPreviewSwitches) {
     if (is(known)) return true;
   }
+  for (const char* known : kKeepDescriptionSwitches) {
+    if (is(known)) return true;
+  }
   for (const OptionSwitch& s : kOptionSwitches) {
     if (is(s.short_form) || is(s.long_form)) return true;
   }

@@ -29,6 +29,8 @@ inline constexpr OptionSwitch kOptionSwitches[] = {
 inline constexpr char kHelpSwitch[] = "/?";
 inline constexpr const char* kVersionSwitches[] = {"/VER", "/VERSION"};
 inline constexpr const char* kQuietSwitches[] = {"/Q", "/QUIET"};
+// Moved files keep their descriptions (RunOptions::KeepDescriptions); no box shows it.
+inline constexpr const char* kKeepDescriptionSwitches[] = {"/KD", "/KEEPDESC"};
 // A run that changes nothing and prints what it would do; "--dry-run" is read as the second.
 inline constexpr const char* kPreviewSwitches[] = {"/N", "/PREVIEW"};
 

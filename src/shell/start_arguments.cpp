@@ -10,9 +10,39 @@ namespace marlwick {
 StartArguments ReadStartArguments(const std::vector<std::string>& arguments) {
   StartArguments start;
   bool help = false, version = false;
+  // The word after arguments[i] when it is a value, not a switch of its own.
+  auto value_after = [&](size_t i) -> std::optional<std::string> {
+    if (i + 1 >= arguments.size()) return std::nullopt;
+    const std::string& next = arguments[i + 1];
+    if (next.empty() || next[0] == '-' || next[0] == '/') return std::nullopt;
+    return next;
+  };
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
-    if (word == "-h" || word == "--help") {
+    if (word == "--removed") {
+      start.request = StartArguments::Request::kListRemoved;
+      if (auto database = value_after(i)) {
+        start.database = *database;
+        ++i;
+      }
+    } else if (word == "--restore") {
+      start.request = StartArguments::Request::kRestore;
+      if (auto database = value_after(i)) {
+        start.database = *database;
+        ++i;
+      } else {
+        start.mistake = "--restore needs the database to put records back into";
+      }
+    } else if (word == "--since") {
+      if (auto when = value_after(i)) {
+        start.since = *when;
+        ++i;
+      } else {
+        start.mistake = "--since needs a date: YYYY-MM-DD or YYYY-MM-DDTHH:MM";
+      }
+    } else if (word.rfind("--since=", 0) == 0) {
+      start.since = word.substr(8);
+    } else if (word == "-h" || word == "--help") {
       help = true;
     } else if (word == "-V" || word == "--version") {
       version = true;
@@ -30,6 +60,10 @@ StartArguments ReadStartArguments(const std::vector<std::string>& arguments) {
                             : word == "--quiet" || word == "-q" ? kQuietSwitches[1]
                                                                 : word;
     }
+  }
+  if (start.since && start.request != StartArguments::Request::kRestore &&
+      start.request != StartArguments::Request::kListRemoved) {
+    start.mistake = "--since goes with --restore DATABASE or --removed";
   }
   if (help) {
     start.request = StartArguments::Request::kHelp;

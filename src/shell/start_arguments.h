@@ -9,8 +9,20 @@ namespace marlwick {
 // What the program's arguments ask before the board's own switches are read: the conventions
 // of a console program on POSIX, which work from any directory and beside a running copy.
 struct StartArguments {
-  enum class Request { kRun, kHelp, kVersion };
+  enum class Request {
+    kRun,
+    kHelp,
+    kVersion,
+    kListRemoved,  // --removed [DATABASE]: the removal journal's records
+    kRestore,      // --restore DATABASE [--since WHEN]
+  };
   Request request = Request::kRun;
+  // The database of --removed (none: every one) or --restore, as typed.
+  std::string database;
+  // --since: "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM", local time, as typed.
+  std::optional<std::string> since;
+  // What keeps the arguments from being carried out ("--restore needs ..."); "" when nothing.
+  std::string mistake;
   // -C DIR: the board's home directory, changed to before anything else; "" when -C lacks
   // its directory.
   std::optional<std::string> directory;
@@ -18,9 +30,10 @@ struct StartArguments {
   std::string command_line;
 };
 
-// Reads -h/--help, -V/--version and -C DIR (also -CDIR, --directory DIR, --directory=DIR).
-// Help wins over version; every other argument is left for the board's switches, --dry-run
-// as the board's /PREVIEW.
+// Reads -h/--help, -V/--version, -C DIR (also -CDIR, --directory DIR, --directory=DIR),
+// --removed [DATABASE] and --restore DATABASE [--since WHEN] (also --since=WHEN). Help wins
+// over version, and both over the journal's requests; every other argument is left for the
+// board's switches, --dry-run as the board's /PREVIEW.
 StartArguments ReadStartArguments(const std::vector<std::string>& arguments);
 
 // The text --help prints: usage, the switches with their defaults, the drive map variables

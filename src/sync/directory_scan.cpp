@@ -1,12 +1,14 @@
 #include "sync/directory_scan.h"
 
 #include <optional>
+#include <unordered_map>
 
 #include "board/database_append.h"
 #include "board/file_database.h"
 #include "board/scan_reapply.h"
 #include "board/statistics_file.h"
 #include "common/board_paths.h"
+#include "common/error_log.h"
 #include "common/file_helpers.h"
 #include "common/run_log.h"
 #include "common/text.h"
@@ -104,13 +106,28 @@ class DatabaseAdditions {
     if (upper == "FILE_ID.DIZ" || upper == "FILES.BBS") return;
     std::string path = BoardFilePath(directory_, listed_name);
 
-    std::optional<NewFileDescriptions> described = Describe(session_, path, listed_name);
+    // A file moved by hand from another area keeps the descriptions its removed record had.
+    const JournalRemoval* moved = nullptr;
+    if (session_.moved_files) {
+      moved = session_.moved_files->Match(key, FileSizeField(context_.env, path));
+    }
+    std::optional<NewFileDescriptions> described;
+    if (moved != nullptr) {
+      described = {moved->description, Trim(moved->record.Text(F::kShortDesc))};
+    } else {
+      described = Describe(session_, path, listed_name);
+    }
     // A stop signal during the description (an archiver ended half way) leaves the file for
     // the next run, which describes it whole.
     if (!described || context_.StopSignalled()) return;
     const NewFileDescriptions& d = *described;
     FileRecord record =
         NewFileRecord(context_, upload_values_, db_name_, key, path, d.short_description);
+    if (moved != nullptr) {
+      record.SetText(F::kUploader, moved->record.Text(F::kUploader));
+      session_.moved_files->Take(moved->id);
+      moved_ids_[key] = moved->id;
+    }
     ThrowIfFailed(append_.Append(record, d.long_description));
     if (upload_values_.NetworkMarkerExists() && context_.options.HatchNetwork) {
       result_.hatch = true;
@@ -131,12 +148,21 @@ class DatabaseAdditions {
     if (moved.changed()) moved = ReapplyScanResult(database_, &result_);
     if (!moved.ok()) result_.added.clear();
     added_.Settle(static_cast<int64_t>(result_.added.size()));
+    RemovalJournal* journal = session_.journal ? &*session_.journal : nullptr;
     for (const AddedFile& added : result_.added) {
       MarlwickLog(context_, Trim(added.record.Text(F::kFileName)), Trim(db_.Text(D::kName)),
                   Trim(added.record.Text(F::kShortDesc)), true);
+      auto taken = moved_ids_.find(FileKeyOf(added.record));
+      if (journal != nullptr && taken != moved_ids_.end()) {
+        journal->Retire(taken->second, RetireReason::kTakenByMove);
+      }
     }
+    if (journal != nullptr) journalled_ = journal->Flush().Prefixed("Removal journal: ");
     return moved;
   }
+  // Whether the journal took the withdrawals of the removed records whose descriptions moved
+  // files took; otherwise a restore of their old database would bring them back too.
+  const Status& journalled() const { return journalled_; }
   int64_t added() const { return static_cast<int64_t>(result_.added.size()); }
 
  private:
@@ -150,6 +176,9 @@ class DatabaseAdditions {
   DatabaseUploadValues upload_values_;
   ScanResult result_;
   FileKeys keys_;
+  // By key: the journal ids of the removed records whose descriptions new files took.
+  std::unordered_map<std::string, uint64_t> moved_ids_;
+  Status journalled_;
   PendingCount added_;
 };
 
@@ -201,11 +230,23 @@ void ScanDirectory(RunSession& session, const DatabaseRecord& db) {
   Status moved = additions.Finish();
   if (moved.ok()) CountInStatistics(session, additions.added());
   ReportUnavailable(session, database, moved);
+  ThrowIfFailed(additions.journalled());
 }
 
 }  // namespace
 
 void ScanDirectories(RunSession& session) {
+  RunContext& context = session.context;
+  session.moved_files.reset();
+  if (context.options.KeepDescriptions) {
+    session.moved_files.emplace();
+    std::string journal = session.journal ? session.journal->path()
+                                          : BoardFilePath(context.SysPaths.HomePath, kJournalName);
+    if (Status loaded = session.moved_files->Load(context.env, journal); !loaded.ok()) {
+      LogFailure(context, "ScanDirectories", "modMarlwick",
+                 loaded.Prefixed("Removal journal: ").message());
+    }
+  }
   RunScan(session, {"ScanDirectories", ScanPhase::kScanningDirectories, 50},
           [&](DatabaseRecord& db) { ScanDirectory(session, db); });
   session.scanned_keys.clear();

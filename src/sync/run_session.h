@@ -11,6 +11,7 @@
 #include "describe/files_bbs.h"
 #include "sync/directory_listing.h"
 #include "sync/file_keys.h"
+#include "sync/moved_files.h"
 #include "sync/run_progress.h"
 
 namespace marlwick {
@@ -35,6 +36,9 @@ struct RunSession {
   std::unordered_map<std::string, ScannedKeys> scanned_keys;
   // Where a run that changes the board keeps the records it removes; none in a preview.
   std::optional<RemovalJournal> journal;
+  // With RunOptions::KeepDescriptions, the removed records a new file may take its
+  // descriptions from, read as the directory scan begins.
+  std::optional<MovedFiles> moved_files;
   // What the run says of each database that lost every record (see LostDatabaseText).
   std::vector<std::string> lost_databases;
 };
