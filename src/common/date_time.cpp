@@ -59,8 +59,8 @@ std::optional<int64_t> LocalSecondsOf(const std::string& text) {
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3) {
       return std::nullopt;
     }
-  } else if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &year, &month, &day, &hour,
-                         &minute, &tail) != 5) {
+  } else if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &year, &month, &day, &hour, &minute,
+                         &tail) != 5) {
     return std::nullopt;
   }
   std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month),

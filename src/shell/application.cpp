@@ -282,13 +282,11 @@ ExitStatus Application::ListRemoved(std::ostream& out, std::ostream& err) {
 ExitStatus Application::Restore(std::ostream& out, std::ostream& err) {
   std::string name = UpperCase(Trim(journal_request_.database));
   RestoreOutcome outcome;
-  Status restored =
-      RestoreRemovedRecords(context_, name, journal_request_.since, &outcome);
-  std::string held = outcome.already_held == 0
-                         ? ""
-                         : "; " + std::to_string(outcome.already_held) +
-                               (outcome.already_held == 1 ? " is" : " are") +
-                               " in the database already";
+  Status restored = RestoreRemovedRecords(context_, name, journal_request_.since, &outcome);
+  std::string held = outcome.already_held == 0 ? ""
+                                               : "; " + std::to_string(outcome.already_held) +
+                                                     (outcome.already_held == 1 ? " is" : " are") +
+                                                     " in the database already";
   if (restored.ok() || outcome.restored > 0) {
     out << "Restored " << outcome.restored << (outcome.restored == 1 ? " record" : " records")
         << " to " << name << held << ".\n";

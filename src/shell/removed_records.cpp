@@ -18,8 +18,8 @@ std::vector<std::string> RemovedRecordLines(const std::vector<JournalRemoval>& r
   using F = FileRecordLayout;
   constexpr size_t kWhen = 16, kDatabase = 8, kFile = 12, kReason = 22;
   std::vector<std::string> lines;
-  lines.push_back(Column("Removed", kWhen) + Column("Database", kDatabase) +
-                  Column("File", kFile) + Column("Reason", kReason) + "Description");
+  lines.push_back(Column("Removed", kWhen) + Column("Database", kDatabase) + Column("File", kFile) +
+                  Column("Reason", kReason) + "Description");
   for (const JournalRemoval& removal : removals) {
     lines.push_back(Column(LocalSecondsText(removal.time), kWhen) +
                     Column(display.Show(removal.database), kDatabase) +
