@@ -26,6 +26,8 @@
 //                     VALIDATE.0 than the uninterrupted run wrote, or an entry cut short
 //   leftover-file     after the next run: FILEDB or TEMP holds a file the uninterrupted run
 //                     did not leave
+//   unkept-removal    a record the database held before the run is neither in it nor in the
+//                     removal journal
 
 #include <algorithm>
 #include <exception>
@@ -148,6 +150,18 @@ void CheckDatabases(Stage stage, const BoardState& start, const BoardState& refe
   }
 }
 
+// Every record a run removed is kept in the removal journal: none is in neither.
+void CheckJournal(const BoardState& start, const BoardState& board, Findings& findings) {
+  for (const auto& [name, before] : start.databases) {
+    std::map<std::string, int> keys = KeyCounts(Find(board, name));
+    for (const StoredFile& file : before.files) {
+      if (keys.count(file.key) == 0 && board.journalled.count(name + "/" + file.key) == 0) {
+        findings.Add("FAIL", "unkept-removal", name, file.key);
+      }
+    }
+  }
+}
+
 // The files each database of `after` gained since `before`.
 std::map<std::string, int> Additions(const BoardState& before, const BoardState& after) {
   std::map<std::string, int> additions;
@@ -214,6 +228,7 @@ void CheckLeftovers(const BoardState& reference, const BoardState& board, Findin
 // The test needs a run that removes, adds, hatches into both spools and counts.
 void CheckReference(const BoardState& start, const BoardState& reference, Findings& findings) {
   CheckDatabases(Stage::kNextRun, start, reference, reference, findings);
+  CheckJournal(start, reference, findings);
   int added = 0, removed = 0;
   for (const auto& [name, count] : Additions(start, reference)) added += count;
   for (const auto& [name, database] : start.databases) {
@@ -257,6 +272,7 @@ int main(int argc, char** argv) {
     Stage at = stage == "killed" ? Stage::kKilled : Stage::kNextRun;
     CheckDatabases(at, start, reference, board, findings);
     CheckStatistics(at, start, reference, board, findings);
+    CheckJournal(start, board, findings);
     if (at == Stage::kNextRun) {
       CheckSpools(reference, board, findings);
       CheckLeftovers(reference, board, findings);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "board/file_record.h"
+#include "board/removal_journal.h"
 #include "common/text.h"
 #include "support/board_writer.h"
 #include "support/temp_dir.h"
@@ -83,6 +84,12 @@ BoardState ReadBoardState(const std::string& root) {
   }
   ListFiles(filedb, "FILEDB", state);
   ListFiles(board.Path(BoardDir::kTemp, ""), "TEMP", state);
+  std::string journal = board.Path(BoardDir::kHome, kJournalName);
+  if (Exists(journal)) {
+    for (const JournalRemoval& removal : OutstandingRemovals(DecodeJournal(ReadBytes(journal)))) {
+      state.journalled.insert(removal.database + "/" + FileKeyOf(removal.record));
+    }
+  }
   return state;
 }
 

@@ -32,6 +32,8 @@ struct BoardState {
   std::array<int32_t, 2> statistics{};  // STATKELB.DAT bytes 52-55 and 56-59
   // "FILEDB/NAME" and "TEMP/NAME" for every file in those two directories.
   std::set<std::string> work_files;
+  // "DBNAME/KEY" of every record the removal journal keeps.
+  std::set<std::string> journalled;
 };
 
 BoardState ReadBoardState(const std::string& root);

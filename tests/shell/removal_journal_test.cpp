@@ -199,14 +199,24 @@ TEST_F(RemovalJournalTest, AJournalThatIsNotTheRunsOwnKeepsTheRecords) {
 }
 
 TEST_F(RemovalJournalTest, ADatabaseThatLosesEveryRecordIsAnnounced) {
+  const std::string gone =
+      "database GONE lost all its 2 records (directory C:\\BBS\\FILES\\GONE missing or "
+      "empty); `marlwick --restore GONE` puts them back";
+  const std::string games =
+      "database GAMES lost its one record (directory C:\\BBS\\FILES\\GAMES missing or "
+      "empty); `marlwick --restore GAMES` puts it back";
   // GONE's directory is missing; GAMES's exists but is empty, as a share not mounted.
   board_.WriteFileDatabase("GAMES", {{MakeFileRecord("DOOM.ZIP", "Doom"), "d"}});
+  ASSERT_EQ(Run(""), ExitStatus::kWindowTakesOver);
+  app_->Click(Control::cmdUpdate);
+  ASSERT_EQ(view_.messages.size(), 2u);
+  EXPECT_EQ(view_.messages[0], "Marlwick: Scanning Completed.");
+  EXPECT_EQ(view_.messages[1], "Marlwick: D" + gone.substr(1) + ".\r\n\r\nD" + games.substr(1) + ".");
+
+  board_.WriteFileDatabase("GONE", before_["GONE"]);
+  board_.WriteFileDatabase("GAMES", {{MakeFileRecord("DOOM.ZIP", "Doom"), "d"}});
   ASSERT_EQ(Run("/Q"), ExitStatus::kDone);
-  EXPECT_EQ(errors_.str(),
-            "marlwick: database GONE lost all its 2 records (directory C:\\BBS\\FILES\\GONE "
-            "missing or empty); `marlwick --restore GONE` puts them back\n"
-            "marlwick: database GAMES lost its one record (directory C:\\BBS\\FILES\\GAMES "
-            "missing or empty); `marlwick --restore GAMES` puts it back\n");
+  EXPECT_EQ(errors_.str(), "marlwick: " + gone + "\nmarlwick: " + games + "\n");
   // The next run has nothing more to lose.
   errors_.str("");
   ASSERT_EQ(Run("/Q"), ExitStatus::kDone);
