@@ -84,7 +84,12 @@ std::string UsageText() {
           "  -V, --version            show the version and exit\n"
           "  /Q, /QUIET, -q, --quiet  one synchronisation without a window, then exit\n"
           "  /N, /PREVIEW, --dry-run  a synchronisation that changes nothing: prints the\n"
-          "                           run log's entries it would write, then a summary\n";
+          "                           run log's entries it would write, then a summary\n"
+          "  --removed [DATABASE]     list the removed records the journal MARLWICK.JNL keeps\n"
+          "  --restore DATABASE       put a database's removed records back from the journal\n"
+          "  --since YYYY-MM-DD[THH:MM]  with --restore or --removed: only those removed since\n"
+          "  /KD, /KEEPDESC           a new file that is the same file as one removed record\n"
+          "                           (same 8.3 name and size) takes its descriptions\n";
   RunOptions defaults;
   for (const OptionSwitch& s : kOptionSwitches) {
     std::string names = std::string("  ") + s.short_form + ", " + s.long_form;
@@ -107,10 +112,13 @@ std::string UsageText() {
           "  MARLWICK_EXTRACT_SECONDS  how long an archiver may take to extract a\n"
           "                     description file before it is ended (default 10)\n"
           "  MARLWICK_COMMENT_SECONDS  how long a comment command is waited for; it is\n"
-          "                     never ended, only left running (default 600)\n\n"
+          "                     never ended, only left running (default 600)\n"
+          "  MARLWICK_KEEP_DAYS  how many days the journal keeps removed records (default 90)\n\n"
           "Exit status:\n"
-          "  0        done: a run, help or version, or the window was closed\n"
-          "  1        no SYSPATHS.CFG in the board's home directory (or -C failed)\n"
+          "  0        done: a run, help or version, or the window was closed; a database\n"
+          "           that lost every record is named on standard error all the same\n"
+          "  1        no SYSPATHS.CFG in the board's home directory (or -C failed, or\n"
+          "           --restore lacks its database or --since its date)\n"
           "  2        another copy is running for this board, or something other than a\n"
           "           regular file stands where its lock file .marlwick.lock goes\n"
           "  3        the run wrote to BRDERROR.LOG, which says why, or root could not\n"

@@ -1,5 +1,6 @@
 // Any bytes as the board's text and record files: ARCS.CFG with an archive header, FILES.BBS
-// lines, board paths and names, and the text helpers the scans feed them to.
+// lines, board paths and names, the text helpers the scans feed them to, and the removal
+// journal, whose entries must read back as they are written.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "board/file_record.h"
+#include "board/removal_journal_format.h"
 #include "common/text.h"
 #include "describe/archiver_config.h"
 #include "platform/path_rules.h"
@@ -37,6 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   marlwick::IsShortName(name);
   marlwick::ShortNameAlias(name, size % 4);
   marlwick::WildcardMatch(header, name);
+
+  marlwick::JournalContent journal = marlwick::DecodeJournal(input);
+  for (const marlwick::JournalRemoval& removal : journal.removals) {
+    std::string again = marlwick::kJournalHeader + marlwick::EncodeRemoval(removal);
+    marlwick::JournalContent reread = marlwick::DecodeJournal(again);
+    if (reread.removals.size() != 1 || reread.removals[0].description != removal.description ||
+        reread.removals[0].record.bytes() != removal.record.bytes()) {
+      __builtin_trap();
+    }
+  }
+  marlwick::OutstandingRemovals(journal);
 
   marlwick::FileRecord record = marlwick::FileRecord::FromBytes(rest);
   for (const marlwick::FieldSpec& field : marlwick::FileRecordLayout::kFields) {
