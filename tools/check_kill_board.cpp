@@ -28,6 +28,9 @@
 //                     did not leave
 //   unkept-removal    a record the database held before the run is neither in it nor in the
 //                     removal journal
+//   swap-pending      (NOTE) the run was killed inside a database's swap: its marker names
+//                     live files still to be replaced, and the pair is checked as the next
+//                     probe completes it
 
 #include <algorithm>
 #include <exception>
@@ -126,6 +129,7 @@ void CheckDatabases(Stage stage, const BoardState& start, const BoardState& refe
       continue;
     }
     if (!database->whole_records) findings.Add("FAIL", "partial-record", name, "");
+    if (database->swap_pending) findings.Add("NOTE", "swap-pending", name, "");
     auto allowed = Descriptions(before, &reference_database);
     for (const StoredFile& file : database->files) {
       if (!file.inside_store) {

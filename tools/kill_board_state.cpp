@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "board/file_record.h"
+#include "board/marker_formats.h"
 #include "board/removal_journal.h"
 #include "common/text.h"
 #include "support/board_writer.h"
@@ -73,8 +74,24 @@ BoardState ReadBoardState(const std::string& root) {
     std::string name = entry.path().filename().string();
     if (name.size() <= 4 || name[0] == '.' || name.substr(name.size() - 4) != ".DAT") continue;
     std::string database = name.substr(0, name.size() - 4);
-    state.databases[database] =
-        ReadDatabase(entry.path().string(), board.Path(BoardDir::kFileDb, database + ".BIN"));
+    std::string records = entry.path().string();
+    std::string store = board.Path(BoardDir::kFileDb, database + ".BIN");
+    // A run killed inside its swap left the marker: the next probe puts the work copies it
+    // names in place before anything else reads the pair.
+    std::string marker_path = board.Path(BoardDir::kTemp, database + ".MOV");
+    MoveMarker marker;
+    bool pending = Exists(marker_path) &&
+                   ParseMoveMarker(ReadBytes(marker_path), database, &marker) && marker.complete;
+    if (pending) {
+      for (const std::string& file : marker.files) {
+        std::string work = board.Path(BoardDir::kTemp, file);
+        if (!Exists(work)) continue;
+        if (file == database + ".DAT") records = work;
+        if (file == database + ".BIN") store = work;
+      }
+    }
+    state.databases[database] = ReadDatabase(records, store);
+    state.databases[database].swap_pending = pending;
   }
   CountSpool(board.Path(BoardDir::kData, "SPOOL.NET"), "SPOOL.NET", state);
   CountSpool(board.Path(BoardDir::kData, "VALIDATE.0"), "VALIDATE.0", state);

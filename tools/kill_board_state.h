@@ -20,6 +20,9 @@ struct StoredFile {
 struct DatabaseState {
   bool whole_records = true;  // NAME.DAT is a multiple of the record size
   std::vector<StoredFile> files;
+  // A killed swap's marker (NAME.MOV) names live files still to be replaced: the state is
+  // read as the next probe completes it, from the work copies the marker names.
+  bool swap_pending = false;
 };
 
 // What the kill test compares of a board laid out by the board writer under `root`.
