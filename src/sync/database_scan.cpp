@@ -11,6 +11,7 @@
 #include "common/run_log.h"
 #include "common/text.h"
 #include "common/trap.h"
+#include "platform/program_name.h"
 #include "platform/text_encoding.h"
 #include "sync/change_directory.h"
 #include "sync/new_file_record.h"
@@ -223,7 +224,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
                  std::move(result.removed));
   Status journalled = journal != nullptr ? journal->Flush() : Status::OK();
   if (applied > 0 && applied == rebuild.RecordCount()) {
-    session.lost_databases.push_back(LostDatabaseText(db_name, applied, directory));
+    session.lost_databases.push_back(LostDatabaseText(ProgramName(context.env), db_name, applied, directory));
   }
   ReportUnavailable(session, database, moved);
   ThrowIfFailed(JournalFailure(journalled));
@@ -254,7 +255,7 @@ void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::str
     MarlwickLog(context, "*.*", Trim(db.Text(DatabaseRecordLayout::kName)), directory, false);
     if (records > 0) {
       NoteEveryRecordLost(session, database.name(), records);
-      session.lost_databases.push_back(LostDatabaseText(database.name(), records, directory));
+      session.lost_databases.push_back(LostDatabaseText(ProgramName(context.env), database.name(), records, directory));
     }
   }
   ReportUnavailable(session, database, emptied);

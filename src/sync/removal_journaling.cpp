@@ -50,12 +50,12 @@ void WithdrawRemovals(RemovalJournal& journal, const std::vector<uint64_t>& ids)
   journal.Flush();
 }
 
-std::string LostDatabaseText(const std::string& db_name, int64_t records,
-                             const std::string& directory) {
+std::string LostDatabaseText(const std::string& program, const std::string& db_name,
+                             int64_t records, const std::string& directory) {
   std::string lost =
       records == 1 ? "its one record" : "all its " + std::to_string(records) + " records";
   return "database " + db_name + " lost " + lost + " (directory " + directory +
-         " missing or empty); `marlwick --restore " + db_name + "` puts " +
+         " missing or empty); `" + program + " --restore " + db_name + "` puts " +
          (records == 1 ? "it" : "them") + " back";
 }
 

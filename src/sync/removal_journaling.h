@@ -26,8 +26,9 @@ void WithdrawRemovals(RemovalJournal& journal, const std::vector<uint64_t>& ids)
 
 // What a run says of a database that lost every record, so that the sysop hears of an
 // unmounted share at once: "database TUNES lost all its 3 records (directory D:\AREAS\TUNES
-// missing or empty); `marlwick --restore TUNES` puts them back".
-std::string LostDatabaseText(const std::string& db_name, int64_t records,
-                             const std::string& directory);
+// missing or empty); `marlwick --restore TUNES` puts them back", with `program` the name the
+// program runs by.
+std::string LostDatabaseText(const std::string& program, const std::string& db_name,
+                             int64_t records, const std::string& directory);
 
 }  // namespace marlwick
