@@ -189,6 +189,8 @@ Status FileDatabase::Empty(int64_t* records_removed, const KeepBeforeEmptying& k
   if (held[0]) {
     s = held[0]->Size(&size);
     if (s.ok()) s = held[0]->Truncate(0);
+    // Emptied: the records are gone whatever follows.
+    if (s.ok()) *records_removed = static_cast<int64_t>(size / FileRecord::kSize);
     if (s.ok()) s = held[0]->Close();
     if (!s.ok()) return s;
   } else if (s = CreateEmptyFileStatus(env_, live_records_, false); !s.ok()) {
@@ -202,6 +204,8 @@ Status FileDatabase::Empty(int64_t* records_removed, const KeepBeforeEmptying& k
   }
   return CreateEmptyFileStatus(env_, live_store_, false);
 }
+
+bool FileDatabase::MoveBackPending() { return FileExists(env_, move_marker_); }
 
 Status FileDatabase::MoveBack(const PendingHatch& hatch, const LivePairStamps& read) {
   std::vector<std::string> named;

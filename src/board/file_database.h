@@ -88,6 +88,10 @@ class FileDatabase {
   // (Status::changed()), nothing is replaced.
   Status MoveBack(const PendingHatch& hatch = {}, const LivePairStamps& read = {});
 
+  // True while a move back that has begun waits to be completed (its marker is there): the
+  // live files may already be partly the new ones, and the next probe completes them.
+  bool MoveBackPending();
+
   // The live pair's change stamps now. Taken before a scan opens the files, so that any
   // change the scan might not see moves them.
   LivePairStamps ReadLiveStamps();

@@ -4,6 +4,7 @@
 
 #include "common/board_paths.h"
 #include "common/file_helpers.h"
+#include "platform/text_encoding.h"
 
 namespace marlwick {
 namespace {
@@ -17,6 +18,18 @@ Status ReadWhole(File& file, std::string* bytes) {
 
 Status NotAJournal(const std::string& path) {
   return Status::Error(0, path + " is not Marlwick's removal journal; move it away");
+}
+
+// The journal open as `file`, checked as this program's own, read whole and decoded; a file of
+// other content is refused.
+Status ReadOpenJournal(File& file, const std::string& path, std::string* bytes,
+                       JournalContent* content) {
+  Status s = file.CheckPrivate();
+  if (s.ok()) s = ReadWhole(file, bytes);
+  if (!s.ok()) return s;
+  *content = DecodeJournal(*bytes);
+  if (content->whole_size == 0 && !bytes->empty()) return NotAJournal(path);
+  return Status::OK();
 }
 
 // Ids only need to differ within one journal: each writer starts at a random point.
@@ -33,13 +46,25 @@ Status ReadJournal(Env& env, const std::string& path, JournalContent* content) {
   std::unique_ptr<File> file;
   Status s = env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file);
   if (s.not_found()) return Status::OK();
-  if (s.ok()) s = file->CheckPrivate();
   std::string bytes;
-  if (s.ok()) s = ReadWhole(*file, &bytes);
-  if (!s.ok()) return s;
-  *content = DecodeJournal(bytes);
-  if (content->whole_size == 0 && !bytes.empty()) return NotAJournal(path);
-  return Status::OK();
+  return s.ok() ? ReadOpenJournal(*file, path, &bytes, content) : s;
+}
+
+std::vector<JournalRemoval> KeptRemovals(JournalContent content, const std::string& database,
+                                         std::optional<int64_t> since) {
+  std::vector<JournalRemoval> kept;
+  for (JournalRemoval& removal : OutstandingRemovals(std::move(content))) {
+    if ((database.empty() || UpperCase(removal.database) == UpperCase(database)) &&
+        (!since || removal.time >= *since)) {
+      kept.push_back(std::move(removal));
+    }
+  }
+  return kept;
+}
+
+Status JournalFailure(const Status& status) {
+  if (status.ok()) return status;
+  return status.As(Status::Kind::kError).Prefixed("Removal journal: ");
 }
 
 RemovalJournal::RemovalJournal(Env& env, const std::string& directory, int64_t run_time)
@@ -123,13 +148,11 @@ Status RemovalJournal::OpenForAppend() {
   }
   s = env_.OpenFile(path_, Access::kReadWrite, Share::kDenyWrite, Disposition::kOpenExisting,
                     &file);
-  if (s.ok()) s = file->CheckPrivate();
   std::string bytes;
-  if (s.ok()) s = ReadWhole(*file, &bytes);
+  JournalContent content;
+  if (s.ok()) s = ReadOpenJournal(*file, path_, &bytes, &content);
   if (!s.ok()) return s;
-  JournalContent content = DecodeJournal(bytes);
   if (content.whole_size == 0) {
-    if (!bytes.empty()) return NotAJournal(path_);
     s = file->WriteAt(0, kJournalHeader);
     content.whole_size = kJournalHeaderSize;
   }

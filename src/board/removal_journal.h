@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "board/removal_journal_format.h"
 #include "platform/env.h"
@@ -20,6 +22,15 @@ inline constexpr int kDefaultKeepDays = 90;
 // this program's own file (Status::untrusted() otherwise), since what it holds goes back into
 // the board's databases.
 Status ReadJournal(Env& env, const std::string& path, JournalContent* content);
+
+// The removals the journal still keeps (none withdrawn) of `database` (every one when ""),
+// made at or after `since` when given, in the journal's order.
+std::vector<JournalRemoval> KeptRemovals(JournalContent content, const std::string& database,
+                                         std::optional<int64_t> since);
+
+// A failure of the journal as the run reports it: a failure of its own kind, whatever kept the
+// file from the run (never a database held by the board), its text led by "Removal journal: ".
+Status JournalFailure(const Status& status);
 
 // The removal journal of one board (see removal_journal_format.h), for the one copy of the
 // program that runs for the board. Entries are held and written by Flush; a removal must be

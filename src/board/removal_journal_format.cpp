@@ -102,8 +102,10 @@ std::string EncodeRemoval(const JournalRemoval& removal) {
   PutWord(body, name.size(), 1);
   body += name;
   body += removal.record.bytes();
-  PutWord(body, removal.description.size(), 4);
-  body += removal.description;
+  std::string_view description =
+      std::string_view(removal.description).substr(0, kJournalDescriptionLimit);
+  PutWord(body, description.size(), 4);
+  body += description;
   return Framed(body);
 }
 
@@ -139,8 +141,6 @@ JournalContent DecodeJournal(std::string_view bytes) {
       JournalRetirement retirement;
       if (!DecodeRetirement(in, &retirement)) break;
       content.retirements.push_back(retirement);
-    } else {
-      break;
     }
     at += kJournalEntryFrame + length;
     content.whole_size = at;

@@ -29,13 +29,17 @@ namespace marlwick {
 // is the record's FileSize. A retirement withdraws the removal of the same id: not applied
 // after all (the board held the database), put back by a restore, or taken by a moved file.
 //
-// Entries are only ever appended. An entry cut short, or one whose check fails, ends the
-// journal: it and everything after it are ignored, and cut by the next run that writes.
+// Entries are only ever appended. An entry cut short, or one whose check fails or whose body
+// does not read as above, ends the journal: it and everything after it are ignored, and cut by
+// the next run that writes. A whole entry of another kind (a later version's) is passed over.
 inline constexpr char kJournalHeader[] = "MARLWICK.JNL 1\r\n";
 inline constexpr size_t kJournalHeaderSize = sizeof kJournalHeader - 1;
 inline constexpr size_t kJournalEntryFrame = 4 + 8;
-// No description reaches this; a longer length is a damaged entry.
+// No entry reaches this; a longer length is a damaged entry.
 inline constexpr uint32_t kJournalBodyLimit = uint32_t{64} << 20;
+// A description is kept to this many bytes: only a damaged record points at more (its
+// DescLength), and the entry must stay within kJournalBodyLimit.
+inline constexpr size_t kJournalDescriptionLimit = size_t{16} << 20;
 
 enum class RemovalReason : uint8_t {
   kFileGone = 1,        // the record's file is no longer in its directory

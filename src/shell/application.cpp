@@ -161,6 +161,11 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   // A preview takes no lock: it writes nothing that a running copy could meet, not even the
   // lock file; nor does a start outside a board's home directory, which writes nothing.
   bool listing = journal_request_.request == StartArguments::Request::kListRemoved;
+  if (preview && journal_request_.request == StartArguments::Request::kRestore) {
+    Say(err,
+        "--restore changes the board and cannot be previewed; --removed shows what it puts back");
+    return ExitStatus::kNoSysPaths;
+  }
   Status locked = preview || listing || !SysPathsHere(env_)
                       ? Status::OK()
                       : env_.AcquireInstanceLock(kHomeDirectory, &instance_lock_);
@@ -258,17 +263,12 @@ ExitStatus Application::ListRemoved(std::ostream& out, std::ostream& err) {
   JournalContent content;
   std::string path = BoardFilePath(context_.SysPaths.HomePath, kJournalName);
   if (Status read = ReadJournal(env_, path, &content); !read.ok()) {
-    Say(err, read.message());
+    Say(err, JournalFailure(read).message());
     return ExitStatus::kRunFailed;
   }
   std::string wanted = UpperCase(Trim(journal_request_.database));
-  std::vector<JournalRemoval> shown;
-  for (JournalRemoval& removal : OutstandingRemovals(std::move(content))) {
-    if ((wanted.empty() || UpperCase(removal.database) == wanted) &&
-        (!journal_request_.since || removal.time >= *journal_request_.since)) {
-      shown.push_back(std::move(removal));
-    }
-  }
+  std::vector<JournalRemoval> shown =
+      KeptRemovals(std::move(content), wanted, journal_request_.since);
   if (shown.empty()) {
     out << "No removed records are kept" << (wanted.empty() ? "" : " for " + wanted) << ".\n";
   } else {

@@ -25,8 +25,7 @@ void RunDriver::OpenRemovalJournal() {
   // A journal that cannot be tidied now is tidied by a later run; a journal that cannot take
   // this run's removals keeps their databases as they are.
   if (Status tidied = session_.journal->Tidy(now - keep_days * 86400); !tidied.ok()) {
-    LogFailure(context_, "UpdateFiles", "modMarlwick",
-               tidied.Prefixed("Removal journal: ").message());
+    LogFailure(context_, "UpdateFiles", "modMarlwick", JournalFailure(tidied).message());
   }
 }
 

@@ -96,7 +96,13 @@ class UnsettledRemovals {
  public:
   explicit UnsettledRemovals(RemovalJournal* journal) : journal_(journal) {}
   ~UnsettledRemovals() {
-    if (journal_ != nullptr && !ids_.empty()) WithdrawRemovals(*journal_, ids_);
+    if (journal_ == nullptr || ids_.empty()) return;
+    // Also while a failure unwinds: should the withdrawal fail in turn, the entries stay, and
+    // a restore skips the records its database still holds.
+    try {
+      WithdrawRemovals(*journal_, ids_);
+    } catch (...) {
+    }
   }
   void Add(uint64_t id) { ids_.push_back(id); }
   void Settled() { ids_.clear(); }
@@ -107,8 +113,8 @@ class UnsettledRemovals {
 };
 
 // Writes the run-log lines of the removals the pair holds: those of `removals` whose records
-// `applied` counts (by their hash), in the order the scan found them. The journal keeps only
-// those.
+// `applied` counts (by their hash), in the order the scan found them. The journal, when given,
+// keeps only those.
 void SettleRemovals(RunContext& context, RemovalJournal* journal, const std::string& db_name,
                     const std::vector<Removal>& removals,
                     std::unordered_map<uint64_t, int64_t> applied) {
@@ -122,12 +128,6 @@ void SettleRemovals(RunContext& context, RemovalJournal* journal, const std::str
     MarlwickLog(context, removal.file_name, db_name, removal.short_description, false);
   }
 }
-
-RemovalJournal* JournalOf(RunSession& session) {
-  return session.journal ? &*session.journal : nullptr;
-}
-
-Status JournalFailure(const Status& status) { return status.Prefixed("Removal journal: "); }
 
 void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::string& directory) {
   RunContext& context = session.context;
@@ -153,7 +153,7 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   const DirectoryContents& contents = listing->Contents(true);
   ScanResult result;
   std::vector<Removal> removals;
-  RemovalJournal* journal = JournalOf(session);
+  RemovalJournal* journal = session.Journal();
   UnsettledRemovals unsettled(journal);
   PendingCount removed(session.progress, &RunProgress::AddFilesRemoved);
   FileKeys kept_keys;
@@ -214,17 +214,23 @@ void RebuildDatabase(RunSession& session, const DatabaseRecord& db, const std::s
   }
   // The board changed the database meanwhile: its changes stay, the removals are made again,
   // and only those the pair then holds are reported.
-  if (moved.changed()) moved = ReapplyScanResult(database, &result);
+  bool reapplied = moved.changed();
+  if (reapplied) moved = ReapplyScanResult(database, &result);
   if (!moved.ok()) result.removed.clear();
   int64_t applied = 0;
   for (const auto& [hash, count] : result.removed) applied += count;
   removed.Settle(applied);
   unsettled.Settled();
-  SettleRemovals(context, journal, Trim(db.Text(DatabaseRecordLayout::kName)), removals,
-                 std::move(result.removed));
+  // A swap that failed half way is completed by the next probe: its removals happen after all,
+  // and the journal keeps them.
+  bool settled = moved.ok() || !database.MoveBackPending();
+  SettleRemovals(context, settled ? journal : nullptr, Trim(db.Text(DatabaseRecordLayout::kName)),
+                 removals, std::move(result.removed));
   Status journalled = journal != nullptr ? journal->Flush() : Status::OK();
-  if (applied > 0 && applied == rebuild.RecordCount()) {
-    session.lost_databases.push_back(LostDatabaseText(ProgramName(context.env), db_name, applied, directory));
+  // A database the board keeps adding to meanwhile is in use, not on a share that is missing.
+  if (!reapplied && applied > 0 && applied == rebuild.RecordCount()) {
+    session.lost_databases.push_back(
+        LostDatabaseText(ProgramName(context.env), db_name, applied, directory));
   }
   ReportUnavailable(session, database, moved);
   ThrowIfFailed(JournalFailure(journalled));
@@ -234,7 +240,7 @@ void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::str
   RunContext& context = session.context;
   FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
   // Every record goes into the journal while both files are held, before they are emptied.
-  RemovalJournal* journal = JournalOf(session);
+  RemovalJournal* journal = session.Journal();
   UnsettledRemovals unsettled(journal);
   FileDatabase::KeepBeforeEmptying keep;
   if (journal != nullptr) {
@@ -255,7 +261,8 @@ void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::str
     MarlwickLog(context, "*.*", Trim(db.Text(DatabaseRecordLayout::kName)), directory, false);
     if (records > 0) {
       NoteEveryRecordLost(session, database.name(), records);
-      session.lost_databases.push_back(LostDatabaseText(ProgramName(context.env), database.name(), records, directory));
+      session.lost_databases.push_back(
+          LostDatabaseText(ProgramName(context.env), database.name(), records, directory));
     }
   }
   ReportUnavailable(session, database, emptied);

@@ -148,7 +148,7 @@ class DatabaseAdditions {
     if (moved.changed()) moved = ReapplyScanResult(database_, &result_);
     if (!moved.ok()) result_.added.clear();
     added_.Settle(static_cast<int64_t>(result_.added.size()));
-    RemovalJournal* journal = session_.journal ? &*session_.journal : nullptr;
+    RemovalJournal* journal = session_.Journal();
     for (const AddedFile& added : result_.added) {
       MarlwickLog(context_, Trim(added.record.Text(F::kFileName)), Trim(db_.Text(D::kName)),
                   Trim(added.record.Text(F::kShortDesc)), true);
@@ -157,7 +157,7 @@ class DatabaseAdditions {
         journal->Retire(taken->second, RetireReason::kTakenByMove);
       }
     }
-    if (journal != nullptr) journalled_ = journal->Flush().Prefixed("Removal journal: ");
+    if (journal != nullptr) journalled_ = JournalFailure(journal->Flush());
     return moved;
   }
   // Whether the journal took the withdrawals of the removed records whose descriptions moved
@@ -243,8 +243,7 @@ void ScanDirectories(RunSession& session) {
     std::string journal = session.journal ? session.journal->path()
                                           : BoardFilePath(context.SysPaths.HomePath, kJournalName);
     if (Status loaded = session.moved_files->Load(context.env, journal); !loaded.ok()) {
-      LogFailure(context, "ScanDirectories", "modMarlwick",
-                 loaded.Prefixed("Removal journal: ").message());
+      LogFailure(context, "ScanDirectories", "modMarlwick", JournalFailure(loaded).message());
     }
   }
   RunScan(session, {"ScanDirectories", ScanPhase::kScanningDirectories, 50},

@@ -39,7 +39,7 @@ Status JournalEveryRecord(RemovalJournal& journal, const std::string& db_name, F
         s = store->ReadAt(span->start, span->length, &removal.description);
       }
       if (s.ok()) s = journal.Add(&removal);
-      ids->push_back(removal.id);
+      if (s.ok()) ids->push_back(removal.id);
     }
   }
   return s;

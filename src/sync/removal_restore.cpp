@@ -84,13 +84,8 @@ Status RestoreRemovedRecords(RunContext& context, const std::string& db_name,
 
   RemovalJournal journal(env, context.SysPaths.HomePath, GetUnixTime(env, 0));
   JournalContent content;
-  if (s = ReadJournal(env, journal.path(), &content); !s.ok()) return s;
-  std::vector<JournalRemoval> kept;
-  for (JournalRemoval& removal : OutstandingRemovals(std::move(content))) {
-    if (UpperCase(removal.database) == name && (!since || removal.time >= *since)) {
-      kept.push_back(std::move(removal));
-    }
-  }
+  if (s = ReadJournal(env, journal.path(), &content); !s.ok()) return JournalFailure(s);
+  std::vector<JournalRemoval> kept = KeptRemovals(std::move(content), name, since);
   if (kept.empty()) return Status::OK();
 
   FileDatabase database(context, name);
@@ -132,7 +127,7 @@ Status RestoreRemovedRecords(RunContext& context, const std::string& db_name,
   }
   CloseRunLog(context);
   // The records are back; should their journal entries stay, a later restore skips them.
-  return journal.Flush().Prefixed("Removal journal: ");
+  return JournalFailure(journal.Flush());
 }
 
 }  // namespace marlwick

@@ -36,6 +36,7 @@ struct RunSession {
   std::unordered_map<std::string, ScannedKeys> scanned_keys;
   // Where a run that changes the board keeps the records it removes; none in a preview.
   std::optional<RemovalJournal> journal;
+  RemovalJournal* Journal() { return journal ? &*journal : nullptr; }
   // With RunOptions::KeepDescriptions, the removed records a new file may take its
   // descriptions from, read as the directory scan begins.
   std::optional<MovedFiles> moved_files;

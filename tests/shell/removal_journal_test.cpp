@@ -161,7 +161,8 @@ TEST_F(RemovalJournalTest, RestoreSkipsAKeyTheDatabaseHoldsAgainAndLeavesTheRest
        std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"--restore"}, "--restore needs the database"},
            {{"--restore", "GONE", "--since", "2007-02-30"}, "is no date"},
-           {{"--restore", "NOSUCH"}, "DATABASE.CFG names no database NOSUCH"}}) {
+           {{"--restore", "NOSUCH"}, "DATABASE.CFG names no database NOSUCH"},
+           {{"--restore", "UPLOADS", "--dry-run"}, "cannot be previewed"}}) {
     EXPECT_NE(Start(arguments), ExitStatus::kDone) << message;
     EXPECT_NE(errors_.str().find(message), std::string::npos) << errors_.str();
   }
@@ -211,7 +212,8 @@ TEST_F(RemovalJournalTest, ADatabaseThatLosesEveryRecordIsAnnounced) {
   app_->Click(Control::cmdUpdate);
   ASSERT_EQ(view_.messages.size(), 2u);
   EXPECT_EQ(view_.messages[0], "Marlwick: Scanning Completed.");
-  EXPECT_EQ(view_.messages[1], "Marlwick: D" + gone.substr(1) + ".\r\n\r\nD" + games.substr(1) + ".");
+  EXPECT_EQ(view_.messages[1],
+            "Marlwick: D" + gone.substr(1) + ".\r\n\r\nD" + games.substr(1) + ".");
 
   board_.WriteFileDatabase("GONE", before_["GONE"]);
   board_.WriteFileDatabase("GAMES", {{MakeFileRecord("DOOM.ZIP", "Doom"), "d"}});

@@ -90,6 +90,14 @@ class TempDrive {
     target_.assign(buffer, length);
     while (target_.size() > 3 && target_.back() == L'\\') target_.pop_back();
     DWORD taken = GetLogicalDrives();
+    // A letter a killed test program left still leads there: taken over, not left behind.
+    for (wchar_t letter = L'Y'; letter >= L'G'; --letter) {
+      if ((taken & (1u << (letter - L'A'))) != 0 && DriveShows(letter, target_)) {
+        letter_ = letter;
+        how_ = How::kLeftOver;
+        return;
+      }
+    }
     for (wchar_t letter = L'Y'; letter >= L'G'; --letter) {
       if ((taken & (1u << (letter - L'A'))) == 0) {
         letter_ = letter;
@@ -120,6 +128,9 @@ class TempDrive {
                        target_.c_str());
     } else if (how_ == How::kWine) {
       WineDefinesDrive(letter_, nullptr);
+    } else if (how_ == How::kLeftOver) {
+      DefineDosDeviceW(DDD_REMOVE_DEFINITION, Device().c_str(), nullptr);
+      WineDefinesDrive(letter_, nullptr);
     }
   }
 
@@ -133,7 +144,7 @@ class TempDrive {
   }
 
  private:
-  enum class How { kNone, kDosDevice, kWine };
+  enum class How { kNone, kDosDevice, kWine, kLeftOver };
 
   std::wstring Device() const { return std::wstring(1, letter_) + L":"; }
 
