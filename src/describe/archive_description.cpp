@@ -12,10 +12,12 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "common/trap.h"
+#include "describe/archive_member_reader.h"
 #include "describe/archive_names.h"
 #include "describe/archiver_config.h"
 #include "describe/mp3_description.h"
 #include "platform/command_line.h"
+#include "platform/path_rules.h"
 #include "platform/text_encoding.h"
 
 namespace marlwick {
@@ -66,6 +68,51 @@ void RemoveExtractedFiles(Env& env, const std::string& work) {
 }
 
 std::string FirstWord(const std::string& command) { return command.substr(0, command.find(' ')); }
+
+// The archivers whose extraction the library does as well: a command that starts another
+// program (a sysop's wrapper, a batch file) always runs as configured.
+constexpr const char* kKnownArchivers[] = {"UNZIP", "7Z",  "7ZA",        "UNRAR",
+                                           "LHA",   "ARJ", "CABEXTRACT", "BSDTAR"};
+
+// True when the description file may be read in-process instead of by `extract_command`: a
+// known archiver, and MARLWICK_ARCHIVES is not "external".
+bool MayReadInProcess(const std::string& extract_command) {
+  const char* setting = std::getenv(kArchivesVariable);
+  if (!ArchivesReadInProcess() || (setting != nullptr && UpperCase(setting) == "EXTERNAL")) {
+    return false;
+  }
+  std::string program = UpperCase(FirstWord(extract_command));
+  if (size_t cut = LastSeparator(program); cut != std::string::npos) program.erase(0, cut + 1);
+  if (program.size() > 4 && program.compare(program.size() - 4, 4, ".EXE") == 0) {
+    program.resize(program.size() - 4);
+  }
+  for (const char* known : kKnownArchivers) {
+    if (program == known) return true;
+  }
+  return false;
+}
+
+// The description file `target` read from the archive in-process: its text, "" when the
+// archive holds no such member, nullopt when the configured command must answer.
+std::optional<std::string> ReadInProcess(Env& env, const std::string& path,
+                                         const std::string& target) {
+  std::unique_ptr<File> archive;
+  if (!env.OpenFileThroughLinks(path, Access::kRead, Share::kDenyWrite, Disposition::kOpenExisting,
+                                &archive)
+           .ok()) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  switch (ReadArchiveMember(*archive, target, &bytes)) {
+    case MemberReading::kRead:
+      return DescriptionFileText(bytes);
+    case MemberReading::kNotAMember:
+      return "";
+    case MemberReading::kUseCommand:
+      break;
+  }
+  return std::nullopt;
+}
 
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
@@ -123,7 +170,13 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
       if (target.empty() && (EndsWith(extractor, ".BAT") || EndsWith(extractor, ".CMD"))) {
         target = "FILE_ID.DIZ";
       }
-      if (!target.empty()) {
+      std::optional<std::string> read;
+      if (!target.empty() && MayReadInProcess(archiver->ExtractCommand)) {
+        read = ReadInProcess(env, path, target);
+      }
+      if (read) {
+        text = *read;
+      } else if (!target.empty()) {
         if (!RunBatchCommand(BuildCommandLine(archiver->ExtractCommand, InterpreterPath(env, path),
                                               target, InterpreterPath(env, work)),
                              kBatchFileName, BatchKind::kExtraction)) {

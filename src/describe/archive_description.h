@@ -11,6 +11,8 @@
 namespace marlwick {
 
 inline constexpr char kBatchFileName[] = "MARLW.BAT";
+// "external" sends every archive through its ARCS.CFG command, none is read in-process.
+inline constexpr char kArchivesVariable[] = "MARLWICK_ARCHIVES";
 // How long an archiver is given to extract a description file, in whole clock seconds, unless
 // the setting MARLWICK_EXTRACT_SECONDS says otherwise.
 inline constexpr int kBatchWaitSeconds = 10;
@@ -25,9 +27,11 @@ enum class BatchKind { kExtraction, kComment };
 inline constexpr size_t kMaxDescriptionFileBytes = 1 << 20;
 
 // Finds a new file's description inside the file: an MP3's tags, or the FILE_ID.DIZ or
-// DESC.SDI of an archive, extracted with the board's archiver commands from ARCS.CFG through a
-// generated batch file. Keeps the batch it started last, so that no two batches race on
-// MARLW.BAT. A preview's run writes no comment into an archive.
+// DESC.SDI of an archive, read in-process where the archive library can (see
+// archive_member_reader.h) and the ARCS.CFG entry names a known archiver, else extracted with
+// the board's archiver command from ARCS.CFG through a generated batch file. Keeps the batch it
+// started last, so that no two batches race on MARLW.BAT. A preview's run writes no comment into an
+// archive.
 class ArchiveDescriber {
  public:
   explicit ArchiveDescriber(RunContext& context) : context_(context) {}

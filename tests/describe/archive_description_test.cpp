@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/text.h"
+#include "describe/archive_member_reader.h"
 #include "describe/archive_names.h"
 #include "support/counting_pump.h"
 #include "support/fault_env.h"
@@ -301,6 +302,133 @@ TEST_F(ArchiveDescriptionTest, ArchiveHeldByAnotherProgramIsNotSearched) {
           .ok());
   EXPECT_EQ(DescriptionFileNameIn(context_.env, zip), "");
   EXPECT_EQ(Describe(zip), "");
+}
+
+// Counts the batches a describer starts: none means the archive was read in-process.
+class BatchCounter : public EnvWrapper {
+ public:
+  BatchCounter() : EnvWrapper(Env::Default()) {}
+  Status StartBatch(const std::string& batch_file, std::unique_ptr<RunningBatch>* batch) override {
+    ++batches;
+    return EnvWrapper::StartBatch(batch_file, batch);
+  }
+  int batches = 0;
+};
+
+class InProcessArchiveTest : public ArchiveDescriptionTest {
+ protected:
+  InProcessArchiveTest() {
+    WriteBytes(dir_.Sub("home/ARCS.CFG"),
+               "377ABCAF271C\r\n7Z\r\n-\r\n7z e -y -r -ssc- -bd %1 %2 -o%3\r\n-\r\n-\r\nREM\r\n"
+               "1F8B\r\nTGZ\r\n-\r\nbsdtar -xf %1 -C %3 %2\r\n-\r\n-\r\nREM\r\n"
+               "504B\r\nZIP\r\n-\r\nunzip -o -j -C -qq %1 %2 -d %3\r\n-\r\n-\r\nREM\r\n");
+  }
+
+  // Packs the members with `command` run in the staging folder ("ARCHIVE" stands for the
+  // archive's path) into files/<archive>.
+  std::string Pack(const std::string& archive,
+                   const std::vector<std::pair<std::string, std::string>>& members,
+                   const std::string& command) {
+    std::filesystem::create_directories(dir_.Sub("stage"));
+    std::string names;
+    for (const auto& [name, content] : members) {
+      WriteBytes(dir_.Sub("stage/" + name), content);
+      names += " '" + name + "'";
+    }
+    std::string path = dir_.Sub("files/" + archive);
+    std::string line = "cd '" + dir_.Sub("stage") + "' && " +
+                       ReplaceText(command, "ARCHIVE", "'" + path + "'") + names + " >/dev/null";
+    EXPECT_EQ(std::system(line.c_str()), 0) << line;
+    std::filesystem::remove_all(dir_.Sub("stage"));
+    return path;
+  }
+
+  // The description as a run gives it, and how many batches it started.
+  std::pair<std::string, int> DescribeCounting(const std::string& path) {
+    BatchCounter counter;
+    RunContext context(counter, pump_);
+    context.SysPaths = context_.SysPaths;
+    ArchiveDescriber describer(context);
+    std::string text = describer.GetFileDescription(path);
+    describer.WaitForLastBatch();
+    return {text, counter.batches};
+  }
+};
+
+TEST_F(InProcessArchiveTest, ReadingInProcessGivesWhatTheCommandGives) {
+  // Installed by tools/install-deps: these rows never skip.
+  ASSERT_TRUE(Have("7z") && Have("bsdtar") && Have("tar")) << "bash tools/install-deps";
+  const std::string diz = "Space War v2.1\r\nduel of two ships\r\n";
+  const std::string long_diz = diz + std::string(4000, 'z');
+  // The names in a 7z archive's compressed header are not bytes the search for the description
+  // file's name can see; a stored member that lists it lets it be found.
+  const std::pair<std::string, std::string> list = {"files.lst", "FILE_ID.DIZ\r\n"};
+  struct Case {
+    const char* archive;
+    std::vector<std::pair<std::string, std::string>> members;
+    std::string command;
+    std::string expected;
+    int batches;           // started to read it in-process (0) or by the command (1)
+    int external_batches;  // with MARLWICK_ARCHIVES=external: 0 when the search saw no name
+  } cases[] = {
+      {"DEFLATED.ZIP", {{"FILE_ID.DIZ", long_diz}}, "zip -q -9 ARCHIVE", long_diz + "\r\n", 0, 1},
+      {"STORED.ZIP", {{"FILE_ID.DIZ", diz}, {"game.exe", "MZ"}}, "zip -q -0 ARCHIVE", diz, 0, 1},
+      {"ZIP64.ZIP", {{"FILE_ID.DIZ", diz}}, "zip -q -fz ARCHIVE", diz, 0, 1},
+      {"LOWER.ZIP", {{"file_id.diz", diz}}, "zip -q ARCHIVE", diz, 0, 1},
+      {"MIXED.ZIP", {{"File_Id.Diz", diz}}, "zip -q ARCHIVE", diz, 0, 1},
+      {"BOTH.ZIP", {{"DESC.SDI", "sdi\r\n"}, {"FILE_ID.DIZ", diz}}, "zip -q ARCHIVE", diz, 0, 1},
+      {"SDI.ZIP", {{"DESC.SDI", "sdi\r\n"}}, "zip -q ARCHIVE", "sdi\r\n", 0, 1},
+      // The name is in the archive's bytes, but no member has it.
+      {"NAMED.ZIP", {{"readme.txt", "see FILE_ID.DIZ"}}, "zip -q -0 ARCHIVE", "", 0, 1},
+      // unzip's pattern meets only the top level: the command answers, with nothing.
+      {"FOLDER.ZIP", {{"sub/FILE_ID.DIZ", diz}}, "zip -q ARCHIVE", "", 1, 1},
+      {"LOCKED.ZIP", {{"FILE_ID.DIZ", diz}}, "zip -q -P secret ARCHIVE", "", 1, 1},
+      {"GAME.7Z", {{"FILE_ID.DIZ", diz}, list}, "7z a -bd -y -mx0 ARCHIVE", diz, 0, 1},
+      {"SOLID.7Z", {list, {"FILE_ID.DIZ", diz}}, "7z a -bd -y -mx0 -ms=on ARCHIVE", diz, 0, 1},
+      {"MIXED.7Z", {{"file_id.Diz", diz}, list}, "7z a -bd -y -mx0 ARCHIVE", diz, 0, 1},
+      // 7z's -r also takes it from a folder: the command answers.
+      {"FOLDER.7Z", {{"docs/FILE_ID.DIZ", diz}, list}, "7z a -bd -y -mx0 ARCHIVE", diz, 1, 1},
+      // Compressed names: the search sees none, so neither way reads anything.
+      {"GAME.TGZ", {{"FILE_ID.DIZ", diz}}, "tar czf ARCHIVE", "", 0, 0},
+      {"PACKED.7Z", {{"FILE_ID.DIZ", diz}}, "7z a -bd -y ARCHIVE", "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    std::string path = Pack(c.archive, c.members, c.command);
+    std::pair<std::string, int> external;
+    {
+      ScopedEnvVar setting(kArchivesVariable, "external");
+      external = DescribeCounting(path);
+    }
+    EXPECT_EQ(external, std::make_pair(c.expected, c.external_batches));
+    std::pair<std::string, int> read = DescribeCounting(path);
+    EXPECT_EQ(read.first, external.first);
+    if (ArchivesReadInProcess()) {
+      EXPECT_EQ(read.second, c.batches);
+    }
+  }
+  // A zip cut before its central directory is the archiver's to judge.
+  std::string cut = Pack("CUT.ZIP", {{"FILE_ID.DIZ", diz}}, "zip -q ARCHIVE");
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 22);
+  EXPECT_EQ(DescribeCounting(cut), std::make_pair(std::string(), 1));
+  EXPECT_EQ(ReadBytes(dir_.Sub("home/BRDERROR.LOG")), "");
+}
+
+TEST_F(InProcessArchiveTest, TheConfiguredCommandStaysInCharge) {
+  std::string zip = Zip("GAME.ZIP", {{"FILE_ID.DIZ", "from the archive\r\n"}});
+  // A sysop's wrapper is never bypassed, whatever archiver it calls.
+  WriteBytes(dir_.Sub("home/wrap.sh"), "#!/bin/sh\nprintf 'from the wrapper\\r\\n' > \"$3/$2\"\n");
+  chmod(dir_.Sub("home/wrap.sh").c_str(), 0755);
+  WriteArcs("./wrap.sh %1 %2 %3", "");
+  EXPECT_EQ(DescribeCounting(zip), std::make_pair(std::string("from the wrapper\r\n"), 1));
+  // A known archiver by its full path is read in-process...
+  WriteArcs("/usr/bin/unzip -o -j -C -qq %1 %2 -d %3", "");
+  if (ArchivesReadInProcess()) {
+    EXPECT_EQ(DescribeCounting(zip), std::make_pair(std::string("from the archive\r\n"), 0));
+  }
+  // ...unless the setting sends every archive to its command.
+  ScopedEnvVar setting(kArchivesVariable, "EXTERNAL");
+  EXPECT_EQ(DescribeCounting(zip), std::make_pair(std::string("from the archive\r\n"), 1));
 }
 
 TEST(ArchiveNamesTest, NameAcrossTheBufferBorderIsFound) {
