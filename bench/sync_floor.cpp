@@ -2,7 +2,8 @@
 // record file and description store once and lists every database directory (names and
 // entry types only), in one process like the program itself, with plain system calls. With
 // --stat it also asks each listed entry's size and times, as a run must to refresh the sizes
-// its records carry.
+// its records carry. With --read-list FILE it also reads whole every file that FILE lists, one
+// path a line: the new archives whose descriptions a run reads.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -41,13 +43,28 @@ std::vector<dirent> List(const std::string& directory) {
 
 int main(int argc, char** argv) {
   int first = 1;
-  bool stat_each = argc > 1 && std::string(argv[1]) == "--stat";
-  if (stat_each) ++first;
+  bool stat_each = false;
+  std::string read_list;
+  for (; first < argc; ++first) {
+    std::string option = argv[first];
+    if (option == "--stat") {
+      stat_each = true;
+    } else if (option == "--read-list" && first + 1 < argc) {
+      read_list = argv[++first];
+    } else {
+      break;
+    }
+  }
   if (argc - first < 2) {
-    std::cerr << "usage: " << argv[0] << " [--stat] RECORD_DIRECTORY DATABASE_DIRECTORY...\n";
+    std::cerr << "usage: " << argv[0]
+              << " [--stat] [--read-list FILE] RECORD_DIRECTORY DATABASE_DIRECTORY...\n";
     return 2;
   }
   uint64_t bytes = 0;
+  if (!read_list.empty()) {
+    std::ifstream list(read_list);
+    for (std::string path; std::getline(list, path);) bytes += ReadWhole(path);
+  }
   for (const dirent& entry : List(argv[first])) {
     if (entry.d_type == DT_REG) bytes += ReadWhole(std::string(argv[first]) + "/" + entry.d_name);
   }

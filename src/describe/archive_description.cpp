@@ -1,5 +1,6 @@
 #include "describe/archive_description.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -41,8 +42,12 @@ std::string ReadShared(Env& env, const std::string& path, size_t limit, bool thr
                                                          Disposition::kOpenExisting, &file)
                               : env.OpenFile(path, Access::kRead, Share::kDenyNone,
                                              Disposition::kOpenExisting, &file));
+  // No more than the file holds: ARCS.CFG is read for every archive, and a buffer of the
+  // whole limit would be cleared each time.
+  uint64_t size = 0;
+  ThrowIfFailed(file->Size(&size));
   std::string bytes;
-  ThrowIfFailed(file->ReadAt(0, limit, &bytes));
+  ThrowIfFailed(file->ReadAt(0, static_cast<size_t>(std::min<uint64_t>(size, limit)), &bytes));
   return bytes;
 }
 
@@ -92,18 +97,16 @@ bool MayReadInProcess(const std::string& extract_command) {
   return false;
 }
 
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 // The description file `target` read from the archive in-process: its text, "" when the
 // archive holds no such member, nullopt when the configured command must answer.
-std::optional<std::string> ReadInProcess(Env& env, const std::string& path,
-                                         const std::string& target) {
-  std::unique_ptr<File> archive;
-  if (!env.OpenFileThroughLinks(path, Access::kRead, Share::kDenyWrite, Disposition::kOpenExisting,
-                                &archive)
-           .ok()) {
-    return std::nullopt;
-  }
+std::optional<std::string> ReadInProcess(File& archive, const std::string& target) {
   std::string bytes;
-  switch (ReadArchiveMember(*archive, target, &bytes)) {
+  switch (ReadArchiveMember(archive, target, &bytes)) {
     case MemberReading::kRead:
       return DescriptionFileText(bytes);
     case MemberReading::kNotAMember:
@@ -112,11 +115,6 @@ std::optional<std::string> ReadInProcess(Env& env, const std::string& path,
       break;
   }
   return std::nullopt;
-}
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
@@ -163,20 +161,24 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
     std::string text;
     if (!archiver->ExtractCommand.empty()) {
       std::string work = Trim(context_.SysPaths.TempPath);
-      // Also what a killed run's batch left.
-      RemoveExtractedFiles(env, work);
-      std::string target = DescriptionFileNameIn(env, path);
+      // One open serves the search for the name and the reading in-process; it is let go
+      // before an archiver is started on the archive.
+      std::unique_ptr<File> archive = OpenArchiveForSearch(env, path);
+      std::string target = archive ? DescriptionFileNameIn(*archive) : "";
       std::string extractor = UpperCase(FirstWord(archiver->ExtractCommand));
       if (target.empty() && (EndsWith(extractor, ".BAT") || EndsWith(extractor, ".CMD"))) {
         target = "FILE_ID.DIZ";
       }
       std::optional<std::string> read;
-      if (!target.empty() && MayReadInProcess(archiver->ExtractCommand)) {
-        read = ReadInProcess(env, path, target);
+      if (archive && !target.empty() && MayReadInProcess(archiver->ExtractCommand)) {
+        read = ReadInProcess(*archive, target);
       }
+      archive.reset();
       if (read) {
         text = *read;
       } else if (!target.empty()) {
+        // Also what a killed run's batch left.
+        RemoveExtractedFiles(env, work);
         if (!RunBatchCommand(BuildCommandLine(archiver->ExtractCommand, InterpreterPath(env, path),
                                               target, InterpreterPath(env, work)),
                              kBatchFileName, BatchKind::kExtraction)) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace marlwick::testing_support {
 
@@ -10,5 +11,11 @@ namespace marlwick::testing_support {
 // absolute and the number of files; its failure is printed and ends the program with 1.
 int BoardMakerMain(int argc, char** argv, const std::string& name,
                    const std::function<void(const std::string& drive, int files)>& write);
+
+// The same with options after the two arguments (`name DRIVE FILES [OPTION]...`), which
+// `write` gets as they were written.
+int BoardMakerMain(int argc, char** argv, const std::string& name, const std::string& options_usage,
+                   const std::function<void(const std::string& drive, int files,
+                                            const std::vector<std::string>& options)>& write);
 
 }  // namespace marlwick::testing_support

@@ -26,7 +26,8 @@ class PosixFile : public File {
   ~PosixFile() override { Close(); }
 
   Status ReadAt(uint64_t offset, size_t n, std::string* out) override {
-    out->assign(n, '\0');
+    // Grown, not filled: a buffer read into again costs no clearing.
+    out->resize(n);
     size_t done = 0;
     while (done < n) {
       ssize_t got = pread(fd_, out->data() + done, n - done, static_cast<off_t>(offset + done));

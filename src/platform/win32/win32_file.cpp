@@ -22,7 +22,8 @@ class Win32File : public File {
   ~Win32File() override { Close(); }
 
   Status ReadAt(uint64_t offset, size_t n, std::string* out) override {
-    out->assign(n, '\0');
+    // Grown, not filled: a buffer read into again costs no clearing.
+    out->resize(n);
     size_t done = 0;
     while (done < n) {
       OVERLAPPED position = At(offset + done);
