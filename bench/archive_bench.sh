@@ -24,16 +24,8 @@ command -v unzip >/dev/null || { echo "missing unzip: bash tools/install-deps" >
 work=$(mktemp -d "${TMPDIR:-/tmp}/marlwick-archive-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 runs=3
-calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
-
-# Runs a command in the board's home directory; prints "<seconds> <peak KB>".
-timed() {
-  local start end
-  start=$EPOCHREALTIME
-  (cd "$home" && /usr/bin/time -f %M -o "$work/memory" "$@" >/dev/null)
-  end=$EPOCHREALTIME
-  echo "$(calc "$end - $start") $(tail -1 "$work/memory")"
-}
+# shellcheck source=bench/timing.sh
+source bench/timing.sh
 
 # The floor: every record file and store read, every directory listed with a stat per entry,
 # every new archive read once.
@@ -49,15 +41,6 @@ adding_run() {
   sync
   floor >/dev/null  # the restored files as warm as the rest
   timed "$@" "$build/marlwick" /Q
-}
-
-measure() {
-  local samples="$work/samples"
-  : >"$samples"
-  for _ in $(seq "$runs"); do "$@" >>"$samples"; done
-  echo "$(sort -g "$samples" | awk '{ s[NR] = $1 } END { print s[int((NR + 1) / 2)] }')" \
-    "$(sort -k2 -n "$samples" | tail -1 | cut -d' ' -f2)" \
-    "$(sort -g "$samples" | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.3f", high - low }')"
 }
 
 make_board() {

@@ -25,16 +25,8 @@ trap 'rm -rf "$work"' EXIT
 runs=3
 switches=(/Q /ID=0)  # descriptions from names only: no archiver is timed here
 
-calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
-
-# Runs a command in the board's home directory; prints "<seconds> <peak KB>".
-timed() {
-  local start end
-  start=$EPOCHREALTIME
-  (cd "$home" && /usr/bin/time -f %M -o "$work/memory" "$@" >/dev/null)
-  end=$EPOCHREALTIME
-  echo "$(calc "$end - $start") $(tail -1 "$work/memory")"
-}
+# shellcheck source=bench/timing.sh
+source bench/timing.sh
 
 floor() { timed "$build/bench/sync_floor" "$root/FILEDB" "$root"/FILES/*; }
 stat_floor() { timed "$build/bench/sync_floor" --stat "$root/FILEDB" "$root"/FILES/*; }
@@ -46,17 +38,6 @@ adding_run() {
 }
 
 quiet_run() { timed "$build/marlwick" "${switches[@]}"; }
-
-# Repeats a step $runs times; prints the median seconds, the largest peak KB and the spread
-# of the seconds.
-measure() {
-  local samples="$work/samples"
-  : >"$samples"
-  for _ in $(seq "$runs"); do "$@" >>"$samples"; done
-  echo "$(sort -g "$samples" | awk '{ s[NR] = $1 } END { print s[int((NR + 1) / 2)] }')" \
-    "$(sort -k2 -n "$samples" | tail -1 | cut -d' ' -f2)" \
-    "$(sort -g "$samples" | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.3f", high - low }')"
-}
 
 declare -A seconds
 sizes=(10000 5000 500)
