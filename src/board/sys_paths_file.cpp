@@ -8,6 +8,8 @@
 #include "common/file_helpers.h"
 #include "common/text.h"
 #include "common/trap.h"
+#include "platform/ascii_case.h"
+#include "platform/path_rules.h"
 
 namespace marlwick {
 namespace {
@@ -101,6 +103,41 @@ Status CheckRunPaths(const SysPathsRecord& record) {
   if (count == 0) return Status::OK();
   return Status::Error(
       0, std::string(kSysPathsName) + " " + empty + (count == 1 ? " is" : " are") + " empty");
+}
+
+Status CheckWorkDirectories(Env& env, const SysPathsRecord& record) {
+  // The directory's path on this system, without a last separator; "" when unset.
+  auto native_of = [&](const std::string& value) {
+    std::string native;
+    if (IsBlankSysPath(value) || !env.NativePath(Trim(value), &native).ok()) return std::string();
+    while (native.size() > 1 && IsPathSeparator(native.back())) native.pop_back();
+    return native;
+  };
+  struct Pair {
+    const char* emptied;  // the field of the directory a run deletes files in
+    const std::string& emptied_value;
+    const char* kept;
+    const std::string& kept_value;
+  };
+  // The work copies of a database are named as its live files; every file of the scratch
+  // directory goes.
+  const Pair pairs[] = {
+      {"TempPath", record.TempPath, "FileDbPath", record.FileDbPath},
+      {"ScratchPath", record.ScratchPath, "HomePath", record.HomePath},
+      {"ScratchPath", record.ScratchPath, "DataPath", record.DataPath},
+      {"ScratchPath", record.ScratchPath, "TextPath", record.TextPath},
+      {"ScratchPath", record.ScratchPath, "FileDbPath", record.FileDbPath},
+      {"ScratchPath", record.ScratchPath, "TempPath", record.TempPath},
+  };
+  for (const Pair& pair : pairs) {
+    std::string emptied = native_of(pair.emptied_value);
+    if (!emptied.empty() && EqualIgnoringAsciiCase(emptied, native_of(pair.kept_value))) {
+      return Status::Error(0, std::string(kSysPathsName) + " " + pair.emptied + " and " +
+                                  pair.kept + " are the same directory, " + emptied +
+                                  "; a run would delete files there that the board keeps");
+    }
+  }
+  return Status::OK();
 }
 
 bool SysPathsHere(Env& env) { return FileExists(env, kSysPathsName); }

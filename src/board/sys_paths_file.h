@@ -23,6 +23,13 @@ bool IsBlankSysPath(const std::string& value);
 // directory; otherwise a failure naming the empty fields: "SYSPATHS.CFG TempPath is empty".
 Status CheckRunPaths(const SysPathsRecord& record);
 
+// OK unless the work directory (TempPath) is the database directory (FileDbPath), or the
+// scratch directory (ScratchPath) is any other directory the board keeps files in: a run
+// deletes a database's work copies, named as its live files, and every file of the scratch
+// directory. Directories are the same when their paths on this system are, letters compared
+// without regard to case as the board compares names.
+Status CheckWorkDirectories(Env& env, const SysPathsRecord& record);
+
 // True when the current directory holds SYSPATHS.CFG: a board's home directory.
 bool SysPathsHere(Env& env);
 

@@ -1,6 +1,6 @@
 #include "describe/archive_names.h"
 
-#include <array>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -17,44 +17,44 @@ unsigned char Fold(unsigned char c) {
   return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// Finds an upper-case ASCII name in bytes without regard to ASCII case. Archives are searched
-// whole, so this is Horspool's skipping search over case-folded bytes: most bytes are never
-// looked at.
-class CaseBlindFinder {
- public:
-  explicit CaseBlindFinder(std::string_view name) : name_(name) {
-    shift_.fill(name.size());
-    for (size_t i = 0; i + 1 < name.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(name[i]);
-      shift_[c] = name.size() - 1 - i;
-      // The lower-case form of a letter skips as its capital does.
-      if (c >= 'A' && c <= 'Z') shift_[c - 'A' + 'a'] = shift_[c];
+// True when `name` (upper case) stands at `at` in `text`, without regard to ASCII case.
+bool NameAt(std::string_view text, size_t at, std::string_view name) {
+  if (at + name.size() > text.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (Fold(static_cast<unsigned char>(text[at + i])) != static_cast<unsigned char>(name[i])) {
+      return false;
     }
   }
+  return true;
+}
 
-  bool In(std::string_view text) const {
-    size_t n = name_.size();
-    for (size_t at = 0; at + n <= text.size();) {
-      unsigned char last = static_cast<unsigned char>(text[at + n - 1]);
-      if (Fold(last) == static_cast<unsigned char>(name_[n - 1]) && Matches(text, at)) return true;
-      at += shift_[last];
-    }
-    return false;
-  }
-
- private:
-  bool Matches(std::string_view text, size_t at) const {
-    for (size_t i = 0; i + 1 < name_.size(); ++i) {
-      if (Fold(static_cast<unsigned char>(text[at + i])) != static_cast<unsigned char>(name_[i])) {
-        return false;
-      }
-    }
-    return true;
-  }
-
-  std::string_view name_;
-  std::array<size_t, 256> shift_{};
+// Which of the two names `text` holds. Archives are searched whole, so the search goes from
+// dot to dot (both names have one; memchr finds them many bytes at a time) and compares only
+// around each.
+struct NamesFound {
+  bool diz = false;
+  bool sdi = false;
 };
+
+NamesFound NamesIn(std::string_view text) {
+  static constexpr size_t kDizDot = std::string_view(kDizName).find('.');
+  static constexpr size_t kSdiDot = std::string_view(kSdiName).find('.');
+  NamesFound found;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  for (const char* dot = static_cast<const char*>(std::memchr(begin, '.', text.size()));
+       dot != nullptr; dot = static_cast<const char*>(
+                           std::memchr(dot + 1, '.', static_cast<size_t>(end - dot - 1)))) {
+    size_t at = static_cast<size_t>(dot - begin);
+    if (at >= kDizDot && NameAt(text, at - kDizDot, kDizName)) {
+      found.diz = true;
+      return found;
+    }
+    if (at >= kSdiDot && NameAt(text, at - kSdiDot, kSdiName)) found.sdi = true;
+    if (dot + 1 == end) break;
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -74,8 +74,6 @@ std::string DescriptionFileNameIn(Env& env, const std::string& archive) {
 }
 
 std::string DescriptionFileNameIn(File& file) {
-  static const CaseBlindFinder diz(kDizName);
-  static const CaseBlindFinder sdi(kSdiName);
   bool has_sdi = false;
   // The end of the previous chunk, then this chunk.
   std::string window;
@@ -84,8 +82,9 @@ std::string DescriptionFileNameIn(File& file) {
     if (!file.ReadAt(offset, kChunk, &chunk).ok()) return "";
     if (chunk.empty()) break;
     window += chunk;
-    if (diz.In(window)) return kDizName;
-    if (!has_sdi) has_sdi = sdi.In(window);
+    NamesFound found = NamesIn(window);
+    if (found.diz) return kDizName;
+    has_sdi = has_sdi || found.sdi;
     if (window.size() > kOverlap) window.erase(0, window.size() - kOverlap);
   }
   return has_sdi ? kSdiName : "";

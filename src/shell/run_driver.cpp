@@ -47,6 +47,7 @@ bool RunDriver::UpdateFiles() {
 
   TrapAndLog(context_, "UpdateFiles", "modMarlwick", [&] {
     ThrowIfFailed(CheckRunPaths(context_.SysPaths));
+    ThrowIfFailed(CheckWorkDirectories(context_.env, context_.SysPaths));
     std::string run_log = BoardFilePath(context_.SysPaths.HomePath, kRunLogName);
     if (context_.preview == nullptr) {
       CloseRunLog(context_);

@@ -10,6 +10,7 @@
 #include "board/file_database.h"
 #include "board/removal_journal.h"
 #include "board/scan_reapply.h"
+#include "board/sys_paths_file.h"
 #include "common/board_paths.h"
 #include "common/date_time.h"
 #include "common/file_helpers.h"
@@ -74,8 +75,11 @@ Status RestoreRemovedRecords(RunContext& context, const std::string& db_name,
   *outcome = RestoreOutcome{};
   Env& env = context.env;
   std::string name = UpperCase(Trim(db_name));
+  Status s = CheckRunPaths(context.SysPaths);
+  if (s.ok()) s = CheckWorkDirectories(env, context.SysPaths);
+  if (!s.ok()) return s;
   bool named = false;
-  Status s = NamedByTheBoard(context, name, &named, &outcome->directory);
+  s = NamedByTheBoard(context, name, &named, &outcome->directory);
   if (!s.ok()) return s;
   if (!named) return Status::Error(0, "DATABASE.CFG names no database " + name);
   outcome->directory_missing =

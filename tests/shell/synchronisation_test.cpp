@@ -893,6 +893,35 @@ TEST_F(SynchronisationTest, EmptySysPathsFieldIsNamedAndNothingIsTouched) {
   EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
 }
 
+TEST_F(SynchronisationTest, AWorkDirectoryThatIsTheBoardsOwnStopsTheRunBeforeItDeletes) {
+  // A field as the sysop might write it: another spelling of the same directory.
+  auto field = [](const std::string& path) { return path + std::string(40 - path.size(), ' '); };
+  struct Case {
+    size_t offset;  // of the field set to another's directory
+    std::string value;
+    const char* says;
+  } cases[] = {
+      {240, "c:\\bbs\\filedb\\", "TempPath and FileDbPath are the same directory"},
+      {360, "C:/BBS/DATA", "ScratchPath and DataPath are the same directory"},
+      {360, "C:\\BBS\\HOME", "ScratchPath and HomePath are the same directory"},
+  };
+  std::string original = ReadBytes(Home("SYSPATHS.CFG"));
+  std::string records = ReadBytes(FileDb("UPLOADS.DAT"));
+  std::string users = ReadBytes(Data("USERFILE.DAT"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    std::string sys_paths = original;
+    sys_paths.replace(c.offset, 40, field(c.value));
+    WriteBytes(Home("SYSPATHS.CFG"), sys_paths);
+    app_.reset();
+    EXPECT_EQ(Run("/Q"), ExitStatus::kRunFailed);
+    EXPECT_NE(ReadBytes(Home("BRDERROR.LOG")).find(c.says), std::string::npos);
+    EXPECT_EQ(ReadBytes(FileDb("UPLOADS.DAT")), records);
+    EXPECT_EQ(ReadBytes(Data("USERFILE.DAT")), users);
+    EXPECT_TRUE(Exists(Home("DATABASE.CFG")));
+  }
+}
+
 class StartedElsewhereTest : public SyncTest {};
 
 TEST_F(StartedElsewhereTest, RelativeDirectoryMissingUnderHomeGetsNoOtherFiles) {
