@@ -15,17 +15,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
-for program in marlwick bench/make_sync_board bench/sync_floor; do
-  [ -x "$build/$program" ] || { echo "missing $build/$program: build first" >&2; exit 1; }
-done
-[ -x /usr/bin/time ] || { echo "missing /usr/bin/time: bash tools/install-deps" >&2; exit 1; }
+# shellcheck source=bench/timing.sh
+source bench/timing.sh
+need_built marlwick bench/make_sync_board bench/sync_floor
 command -v unzip >/dev/null || { echo "missing unzip: bash tools/install-deps" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/marlwick-archive-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 runs=3
-# shellcheck source=bench/timing.sh
-source bench/timing.sh
 
 # The floor: every record file and store read, every directory listed with a stat per entry,
 # every new archive read once.

@@ -15,18 +15,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
-for program in marlwick bench/make_sync_board bench/sync_floor; do
-  [ -x "$build/$program" ] || { echo "missing $build/$program: build first" >&2; exit 1; }
-done
-[ -x /usr/bin/time ] || { echo "missing /usr/bin/time: bash tools/install-deps" >&2; exit 1; }
+# shellcheck source=bench/timing.sh
+source bench/timing.sh
+need_built marlwick bench/make_sync_board bench/sync_floor
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/marlwick-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 runs=3
 switches=(/Q /ID=0)  # descriptions from names only: no archiver is timed here
-
-# shellcheck source=bench/timing.sh
-source bench/timing.sh
 
 floor() { timed "$build/bench/sync_floor" "$root/FILEDB" "$root"/FILES/*; }
 stat_floor() { timed "$build/bench/sync_floor" --stat "$root/FILEDB" "$root"/FILES/*; }

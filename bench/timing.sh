@@ -1,5 +1,15 @@
-# The timing helpers of the whole-run benchmarks, sourced by them. They expect $work (a
-# scratch directory), $home (the board's home directory) and $runs to be set.
+# The timing helpers of the whole-run benchmarks, sourced by them. They expect $build (the
+# build folder), and for timing $work (a scratch directory), $home (the board's home
+# directory) and $runs to be set.
+
+# Ends the benchmark unless the programs are built in $build and /usr/bin/time is there.
+need_built() {
+  local program
+  for program in "$@"; do
+    [ -x "$build/$program" ] || { echo "missing $build/$program: build first" >&2; exit 1; }
+  done
+  [ -x /usr/bin/time ] || { echo "missing /usr/bin/time: bash tools/install-deps" >&2; exit 1; }
+}
 
 calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 
