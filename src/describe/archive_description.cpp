@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "common/board_paths.h"
 #include "common/date_time.h"
@@ -102,11 +103,35 @@ bool EndsWith(const std::string& text, const std::string& tail) {
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// How the extract command picks the description file among the members: unzip with -C and 7z
+// with -ssc- match names without regard to case, every other archiver in their own case.
+MemberMatching MatchingOf(const std::string& extract_command) {
+  MemberMatching matching;
+  std::string program = UpperCase(FirstWord(extract_command));
+  if (size_t cut = LastSeparator(program); cut != std::string::npos) program.erase(0, cut + 1);
+  if (program.size() > 4 && program.compare(program.size() - 4, 4, ".EXE") == 0) {
+    program.resize(program.size() - 4);
+  }
+  std::vector<std::string> words;
+  SplitString(" ", extract_command, words);
+  for (const std::string& word : words) {
+    bool option = word.size() > 1 && word[0] == '-' && word[1] != '-';
+    if (program == "UNZIP" && option && word.find('C') != std::string::npos) {
+      matching.case_blind = true;
+    }
+    if ((program == "7Z" || program == "7ZA") && UpperCase(word) == "-SSC-") {
+      matching.case_blind = true;
+    }
+  }
+  return matching;
+}
+
 // The description file `target` read from the archive in-process: its text, "" when the
 // archive holds no such member, nullopt when the configured command must answer.
-std::optional<std::string> ReadInProcess(File& archive, const std::string& target) {
+std::optional<std::string> ReadInProcess(File& archive, const std::string& target,
+                                         const MemberMatching& matching) {
   std::string bytes;
-  switch (ReadArchiveMember(archive, target, &bytes)) {
+  switch (ReadArchiveMember(archive, target, matching, &bytes)) {
     case MemberReading::kRead:
       return DescriptionFileText(bytes);
     case MemberReading::kNotAMember:
@@ -150,12 +175,19 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
       description = GetID3Info(context_, path);
       return;
     }
-    std::string config_path = BoardFilePath(context_.SysPaths.HomePath, "ARCS.CFG");
-    if (!FileExists(env, config_path) || !FileExists(env, path)) return;
+    if (!archivers_read_) {
+      // Set first: a file that cannot be read is logged once a run, not once an archive.
+      archivers_read_ = true;
+      archivers_.reset();
+      std::string config_path = BoardFilePath(context_.SysPaths.HomePath, "ARCS.CFG");
+      if (FileExists(env, config_path)) {
+        archivers_ = ReadShared(env, config_path, kMaxDescriptionFileBytes, false);
+      }
+    }
+    if (!archivers_ || !FileExists(env, path)) return;
 
     std::string header = ReadShared(env, path, kHeaderBytes, true);
-    std::optional<ArchiverEntry> archiver =
-        FindArchiver(ReadShared(env, config_path, kMaxDescriptionFileBytes, false), header);
+    std::optional<ArchiverEntry> archiver = FindArchiver(*archivers_, header);
     if (!archiver) return;
 
     std::string text;
@@ -171,7 +203,7 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
       }
       std::optional<std::string> read;
       if (archive && !target.empty() && MayReadInProcess(archiver->ExtractCommand)) {
-        read = ReadInProcess(*archive, target);
+        read = ReadInProcess(*archive, target, MatchingOf(archiver->ExtractCommand));
       }
       archive.reset();
       if (read) {

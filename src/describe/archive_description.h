@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -57,8 +58,12 @@ class ArchiveDescriber {
   // one still running then is named in the error log and left running.
   void WaitForLastBatch();
 
-  // A new run reports each archiver that is not installed again, once.
-  void BeginRun() { looked_up_.clear(); }
+  // A new run reports each archiver that is not installed again, once, and reads ARCS.CFG
+  // again.
+  void BeginRun() {
+    looked_up_.clear();
+    archivers_read_ = false;
+  }
 
  private:
   // Pumps the window until the batch started last has ended, `limit_seconds` have passed
@@ -79,6 +84,10 @@ class ArchiveDescriber {
   std::string last_batch_file_;
   std::string last_archive_;
   std::set<std::string> looked_up_;  // the programs looked up this run
+  // ARCS.CFG as the run's first archive found it (none when missing): read once a run, not
+  // once an archive.
+  bool archivers_read_ = false;
+  std::optional<std::string> archivers_;
 };
 
 // The description an extracted description file gives: the text before its first Ctrl-Z,

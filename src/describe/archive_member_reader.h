@@ -21,10 +21,22 @@ enum class MemberReading {
   kUseCommand,
 };
 
-// Looks for the member named `target` at the top level of the archive open as `archive` (its
-// name equal without regard to ASCII case, "/" and "\" both taken as folder separators) and
-// reads it into `bytes`. Nothing is written anywhere and no member name ever becomes a path.
-MemberReading ReadArchiveMember(File& archive, const std::string& target, std::string* bytes);
+// How the configured archiver would pick the member, so that what is read in-process is what it
+// would extract.
+struct MemberMatching {
+  // The archiver matches names without regard to case (unzip -C, 7z -ssc-); otherwise a
+  // member whose name differs from the target in case only is the archiver's to judge.
+  bool case_blind = false;
+};
+
+// Looks for the member named `target` at the top level of the archive open as `archive` ("/"
+// and "\" both taken as folder separators) and reads it into `bytes`. Nothing is written
+// anywhere and no member name ever becomes a path. Also the archiver's to judge: a zip member
+// stored by another method than stored or deflated, a name written with a leading "/" or "./",
+// and a member longer than the bound whose first kMaxInProcessMemberBytes do not hold the
+// whole description (its twelve lines or its end mark).
+MemberReading ReadArchiveMember(File& archive, const std::string& target,
+                                const MemberMatching& matching, std::string* bytes);
 
 // False in a build without the archive library, where every archive goes to its command.
 bool ArchivesReadInProcess();

@@ -1,9 +1,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "describe/archive_member_reader.h"
 #include "platform/text_encoding.h"
@@ -55,26 +57,26 @@ struct ArchiveFree {
   void operator()(struct archive* archive) const { archive_read_free(archive); }
 };
 
-// The member's name split into its folder part and its last name, "./" and leading
-// separators dropped as archivers drop them.
-void SplitMemberName(std::string name, std::string* folder, std::string* last) {
-  size_t start = 0;
-  while (start < name.size()) {
-    if (name[start] == '/' || name[start] == '\\') {
-      ++start;
-    } else if (name.compare(start, 2, "./") == 0 || name.compare(start, 2, ".\\") == 0) {
-      start += 2;
-    } else {
-      break;
-    }
-  }
-  name.erase(0, start);
+// The member's name split into its folder part ("" at the top level) and its last name.
+void SplitMemberName(const std::string& name, std::string* folder, std::string* last) {
   size_t cut = name.find_last_of("/\\");
-  *folder = cut == std::string::npos ? "" : name.substr(0, cut);
+  *folder = cut == std::string::npos ? "" : name.substr(0, cut + 1);
   *last = cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
-// Reads the current member's data, to at most the bound.
+// The end mark and the number of lines that end a description file's text.
+constexpr char kEndMark = '\x1A';
+constexpr size_t kDescriptionLines = 12;
+
+// True when `bytes`, the start of a longer member, already hold the whole description: its end
+// mark, or the ends of its twelve lines.
+bool HoldsWholeDescription(const std::string& bytes) {
+  if (bytes.find(kEndMark) != std::string::npos) return true;
+  return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r')) >= kDescriptionLines;
+}
+
+// Reads the current member's data, to at most the bound; false when it cannot be read, or is
+// longer and its start does not hold the whole description.
 bool ReadData(struct archive* archive, std::string* bytes) {
   bytes->clear();
   char buffer[16 * 1024];
@@ -82,22 +84,44 @@ bool ReadData(struct archive* archive, std::string* bytes) {
     size_t wanted = std::min(sizeof buffer, kMaxInProcessMemberBytes - bytes->size());
     la_ssize_t got = archive_read_data(archive, buffer, wanted);
     if (got < 0) return false;
-    if (got == 0) break;
+    if (got == 0) return true;
     bytes->append(buffer, static_cast<size_t>(got));
   }
-  return true;
+  char more = 0;
+  la_ssize_t beyond = archive_read_data(archive, &more, 1);
+  if (beyond < 0) return false;
+  return beyond == 0 || HoldsWholeDescription(*bytes);
+}
+
+// A zip member as unzip reads it: stored or deflated. libarchive names the method after the
+// format ("ZIP 2.0 (deflation)").
+bool UnzipReadsMethod(struct archive* archive) {
+  if ((archive_format(archive) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_ZIP) return true;
+  const char* name = archive_format_name(archive);
+  if (name == nullptr) return false;
+  std::string_view format(name);
+  auto ends_with = [&](std::string_view tail) {
+    return format.size() >= tail.size() && format.substr(format.size() - tail.size()) == tail;
+  };
+  return ends_with("(uncompressed)") || ends_with("(deflation)");
 }
 
 }  // namespace
 
-MemberReading ReadArchiveMember(File& file, const std::string& target, std::string* bytes) {
+MemberReading ReadArchiveMember(File& file, const std::string& target,
+                                const MemberMatching& matching, std::string* bytes) {
   bytes->clear();
   Source source;
   source.file = &file;
   if (!file.Size(&source.size).ok()) return MemberReading::kUseCommand;
   std::unique_ptr<struct archive, ArchiveFree> archive(archive_read_new());
   if (!archive) return MemberReading::kUseCommand;
-  archive_read_support_filter_all(archive.get());
+  // The compressions the library decodes itself: none that would start another program.
+  archive_read_support_filter_gzip(archive.get());
+  archive_read_support_filter_bzip2(archive.get());
+  archive_read_support_filter_xz(archive.get());
+  archive_read_support_filter_lzma(archive.get());
+  archive_read_support_filter_compress(archive.get());
   // The formats of the archivers a board names, each read the way its archiver reads it: a
   // zip through its central directory, as unzip does, so that a zip without one is the
   // archiver's to judge.
@@ -125,14 +149,17 @@ MemberReading ReadArchiveMember(File& file, const std::string& target, std::stri
     std::string folder, last;
     SplitMemberName(name, &folder, &last);
     if (UpperCase(last) != wanted) continue;
+    // A member in a folder, or written as one ("/", "./"): archivers differ in taking it.
     if (!folder.empty()) {
       in_folder = true;
       continue;
     }
+    if (last != target && !matching.case_blind) return MemberReading::kUseCommand;
     // A link or device by that name is the archiver's to make (and this program's never to
     // follow); an encrypted member needs its password.
     if (++found > 1 || archive_entry_filetype(entry) != AE_IFREG ||
-        archive_entry_is_encrypted(entry) || !ReadData(archive.get(), bytes)) {
+        archive_entry_is_encrypted(entry) || !UnzipReadsMethod(archive.get()) ||
+        !ReadData(archive.get(), bytes)) {
       return MemberReading::kUseCommand;
     }
   }

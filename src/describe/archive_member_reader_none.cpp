@@ -3,7 +3,7 @@
 namespace marlwick {
 
 // Built without the archive library (the Windows build): the ARCS.CFG commands do it all.
-MemberReading ReadArchiveMember(File&, const std::string&, std::string*) {
+MemberReading ReadArchiveMember(File&, const std::string&, const MemberMatching&, std::string*) {
   return MemberReading::kUseCommand;
 }
 

@@ -279,7 +279,9 @@ TEST_F(ArchiveDescriptionTest, NoConfigOrNoMatchGivesNothing) {
   EXPECT_EQ(Describe(dir_.Sub("files/NOTZIP.ARJ")), "");  // no description file name inside
   WriteBytes(dir_.Sub("files/OTHER.RAR"), "Rar!\x1A");
   EXPECT_EQ(Describe(dir_.Sub("files/OTHER.RAR")), "");  // no archiver matches
+  // A run reads ARCS.CFG at its first archive: the next run finds it gone.
   std::filesystem::remove(dir_.Sub("home/ARCS.CFG"));
+  describer_.BeginRun();
   EXPECT_EQ(Describe(zip), "");
   EXPECT_EQ(Describe(""), "");
   EXPECT_EQ(Describe(dir_.Sub("files/MISSING.ZIP")), "");
@@ -383,6 +385,22 @@ TEST_F(InProcessArchiveTest, ReadingInProcessGivesWhatTheCommandGives) {
       // unzip's pattern meets only the top level: the command answers, with nothing.
       {"FOLDER.ZIP", {{"sub/FILE_ID.DIZ", diz}}, "zip -q ARCHIVE", "", 1, 1},
       {"LOCKED.ZIP", {{"FILE_ID.DIZ", diz}}, "zip -q -P secret ARCHIVE", "", 1, 1},
+      // A method unzip does not know: the command answers, with nothing.
+      {"PPMD.ZIP", {{"FILE_ID.DIZ", long_diz}}, "7z a -bd -y -tzip -mm=PPMd ARCHIVE", "", 1, 1},
+      // Longer than what is read in-process, with no line end in it: the command answers.
+      {"LONG.ZIP",
+       {{"FILE_ID.DIZ", std::string(100000, 'x')}},
+       "zip -q ARCHIVE",
+       std::string(100000, 'x') + "\r\n",
+       1,
+       1},
+      // Longer, but its twelve lines come first: read in-process.
+      {"LINES.ZIP",
+       {{"FILE_ID.DIZ", Lines(20, "\r\n") + std::string(100000, 'x')}},
+       "zip -q ARCHIVE",
+       Expected(12),
+       0,
+       1},
       {"GAME.7Z", {{"FILE_ID.DIZ", diz}, list}, "7z a -bd -y -mx0 ARCHIVE", diz, 0, 1},
       {"SOLID.7Z", {list, {"FILE_ID.DIZ", diz}}, "7z a -bd -y -mx0 -ms=on ARCHIVE", diz, 0, 1},
       {"MIXED.7Z", {{"file_id.Diz", diz}, list}, "7z a -bd -y -mx0 ARCHIVE", diz, 0, 1},
@@ -421,6 +439,14 @@ TEST_F(InProcessArchiveTest, TheConfiguredCommandStaysInCharge) {
   chmod(dir_.Sub("home/wrap.sh").c_str(), 0755);
   WriteArcs("./wrap.sh %1 %2 %3", "");
   EXPECT_EQ(DescribeCounting(zip), std::make_pair(std::string("from the wrapper\r\n"), 1));
+  // unzip without -C matches names in their own case: a lower-case member is its to judge.
+  std::string lower = Zip("LOWER.ZIP", {{"file_id.diz", "lower case\r\n"}});
+  WriteArcs("unzip -o -j -qq %1 %2 -d %3", "");
+  EXPECT_EQ(DescribeCounting(lower), std::make_pair(std::string(), 1));
+  WriteArcs("unzip -o -j -C -qq %1 %2 -d %3", "");
+  if (ArchivesReadInProcess()) {
+    EXPECT_EQ(DescribeCounting(lower), std::make_pair(std::string("lower case\r\n"), 0));
+  }
   // A known archiver by its full path is read in-process...
   WriteArcs("/usr/bin/unzip -o -j -C -qq %1 %2 -d %3", "");
   if (ArchivesReadInProcess()) {

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BytesFile file(std::string_view(reinterpret_cast<const char*>(data), size));
   for (const char* target : {"FILE_ID.DIZ", "DESC.SDI"}) {
     std::string bytes;
-    marlwick::MemberReading reading = marlwick::ReadArchiveMember(file, target, &bytes);
+    marlwick::MemberMatching matching{size > 0 && (data[size - 1] & 1) != 0};
+    marlwick::MemberReading reading = marlwick::ReadArchiveMember(file, target, matching, &bytes);
     if (bytes.size() > marlwick::kMaxInProcessMemberBytes ||
         (reading == marlwick::MemberReading::kNotAMember && !bytes.empty())) {
       __builtin_trap();
