@@ -22,13 +22,13 @@ Status NotAJournal(const std::string& path) {
 
 // The journal open as `file`, checked as this program's own, read whole and decoded; a file of
 // other content is refused.
-Status ReadOpenJournal(File& file, const std::string& path, std::string* bytes,
-                       JournalContent* content) {
+Status ReadOpenJournal(File& file, const std::string& path, JournalContent* content) {
+  std::string bytes;
   Status s = file.CheckPrivate();
-  if (s.ok()) s = ReadWhole(file, bytes);
+  if (s.ok()) s = ReadWhole(file, &bytes);
   if (!s.ok()) return s;
-  *content = DecodeJournal(*bytes);
-  if (content->whole_size == 0 && !bytes->empty()) return NotAJournal(path);
+  *content = DecodeJournal(bytes);
+  if (content->whole_size == 0 && content->size > 0) return NotAJournal(path);
   return Status::OK();
 }
 
@@ -46,8 +46,7 @@ Status ReadJournal(Env& env, const std::string& path, JournalContent* content) {
   std::unique_ptr<File> file;
   Status s = env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file);
   if (s.not_found()) return Status::OK();
-  std::string bytes;
-  return s.ok() ? ReadOpenJournal(*file, path, &bytes, content) : s;
+  return s.ok() ? ReadOpenJournal(*file, path, content) : s;
 }
 
 std::vector<JournalRemoval> KeptRemovals(JournalContent content, const std::string& database,
@@ -80,7 +79,8 @@ Status RemovalJournal::Tidy(int64_t keep_since) {
   file_.reset();
   JournalContent content;
   Status s = ReadJournal(env_, path_, &content);
-  if (!s.ok() || !FileExists(env_, path_)) return s;
+  // A missing or empty journal has nothing to drop.
+  if (!s.ok() || content.size == 0) return s;
   // Retired removals go with their retirements.
   bool drops = !content.retirements.empty();
   std::string kept = kJournalHeader;
@@ -91,8 +91,7 @@ Status RemovalJournal::Tidy(int64_t keep_since) {
       kept += EncodeRemoval(removal);
     }
   }
-  FileAttributes attributes;
-  bool torn = !env_.GetAttributes(path_, &attributes).ok() || attributes.size != content.whole_size;
+  bool torn = content.size != content.whole_size;
   if (!drops && !torn) return Status::OK();
   std::unique_ptr<File> work;
   s = CreatePrivateFile(env_, work_path_, &work);
@@ -148,16 +147,15 @@ Status RemovalJournal::OpenForAppend() {
   }
   s = env_.OpenFile(path_, Access::kReadWrite, Share::kDenyWrite, Disposition::kOpenExisting,
                     &file);
-  std::string bytes;
   JournalContent content;
-  if (s.ok()) s = ReadOpenJournal(*file, path_, &bytes, &content);
+  if (s.ok()) s = ReadOpenJournal(*file, path_, &content);
   if (!s.ok()) return s;
   if (content.whole_size == 0) {
     s = file->WriteAt(0, kJournalHeader);
     content.whole_size = kJournalHeaderSize;
   }
   // A torn last entry is cut, so that what follows is read.
-  if (s.ok() && bytes.size() > content.whole_size) s = file->Truncate(content.whole_size);
+  if (s.ok() && content.size > content.whole_size) s = file->Truncate(content.whole_size);
   if (!s.ok()) return s;
   end_ = content.whole_size;
   file_ = std::move(file);

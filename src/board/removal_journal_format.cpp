@@ -118,6 +118,7 @@ std::string EncodeRetirement(const JournalRetirement& retirement) {
 
 JournalContent DecodeJournal(std::string_view bytes) {
   JournalContent content;
+  content.size = bytes.size();
   if (bytes.substr(0, kJournalHeaderSize) != kJournalHeader) return content;
   size_t at = kJournalHeaderSize;
   content.whole_size = at;

@@ -81,6 +81,7 @@ struct JournalContent {
   std::vector<JournalRemoval> removals;
   std::vector<JournalRetirement> retirements;
   uint64_t whole_size = 0;
+  uint64_t size = 0;  // all the bytes read: more than whole_size when the last entry is torn
 };
 JournalContent DecodeJournal(std::string_view bytes);
 

@@ -82,36 +82,37 @@ constexpr const char* kKnownArchivers[] = {"UNZIP", "7Z",  "7ZA",        "UNRAR"
 
 // True when the description file may be read in-process instead of by `extract_command`: a
 // known archiver, and MARLWICK_ARCHIVES is not "external".
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The program a command line starts, as its name: upper case, without its directory and
+// without ".EXE" ("/usr/bin/unzip" and "UNZIP.EXE" are both "UNZIP").
+std::string ProgramOf(const std::string& command) {
+  std::string program = UpperCase(FirstWord(command));
+  if (size_t cut = LastSeparator(program); cut != std::string::npos) program.erase(0, cut + 1);
+  if (EndsWith(program, ".EXE")) program.resize(program.size() - 4);
+  return program;
+}
+
 bool MayReadInProcess(const std::string& extract_command) {
   const char* setting = std::getenv(kArchivesVariable);
   if (!ArchivesReadInProcess() || (setting != nullptr && UpperCase(setting) == "EXTERNAL")) {
     return false;
   }
-  std::string program = UpperCase(FirstWord(extract_command));
-  if (size_t cut = LastSeparator(program); cut != std::string::npos) program.erase(0, cut + 1);
-  if (program.size() > 4 && program.compare(program.size() - 4, 4, ".EXE") == 0) {
-    program.resize(program.size() - 4);
-  }
+  std::string program = ProgramOf(extract_command);
   for (const char* known : kKnownArchivers) {
     if (program == known) return true;
   }
   return false;
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // How the extract command picks the description file among the members: unzip with -C and 7z
 // with -ssc- match names without regard to case, every other archiver in their own case.
 MemberMatching MatchingOf(const std::string& extract_command) {
   MemberMatching matching;
-  std::string program = UpperCase(FirstWord(extract_command));
-  if (size_t cut = LastSeparator(program); cut != std::string::npos) program.erase(0, cut + 1);
-  if (program.size() > 4 && program.compare(program.size() - 4, 4, ".EXE") == 0) {
-    program.resize(program.size() - 4);
-  }
+  std::string program = ProgramOf(extract_command);
   std::vector<std::string> words;
   SplitString(" ", extract_command, words);
   for (const std::string& word : words) {
@@ -197,7 +198,7 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
       // before an archiver is started on the archive.
       std::unique_ptr<File> archive = OpenArchiveForSearch(env, path);
       std::string target = archive ? DescriptionFileNameIn(*archive) : "";
-      std::string extractor = UpperCase(FirstWord(archiver->ExtractCommand));
+      std::string extractor = ProgramOf(archiver->ExtractCommand);
       if (target.empty() && (EndsWith(extractor, ".BAT") || EndsWith(extractor, ".CMD"))) {
         target = "FILE_ID.DIZ";
       }

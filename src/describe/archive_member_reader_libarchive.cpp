@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -116,22 +117,19 @@ MemberReading ReadArchiveMember(File& file, const std::string& target,
   if (!file.Size(&source.size).ok()) return MemberReading::kUseCommand;
   std::unique_ptr<struct archive, ArchiveFree> archive(archive_read_new());
   if (!archive) return MemberReading::kUseCommand;
-  // The compressions the library decodes itself: none that would start another program.
-  archive_read_support_filter_gzip(archive.get());
-  archive_read_support_filter_bzip2(archive.get());
-  archive_read_support_filter_xz(archive.get());
-  archive_read_support_filter_lzma(archive.get());
-  archive_read_support_filter_compress(archive.get());
-  // The formats of the archivers a board names, each read the way its archiver reads it: a
+  // The compressions the library decodes itself (none that would start another program), and
+  // the formats of the archivers a board names, each read the way its archiver reads it: a
   // zip through its central directory, as unzip does, so that a zip without one is the
   // archiver's to judge.
-  archive_read_support_format_zip_seekable(archive.get());
-  archive_read_support_format_7zip(archive.get());
-  archive_read_support_format_rar(archive.get());
-  archive_read_support_format_rar5(archive.get());
-  archive_read_support_format_lha(archive.get());
-  archive_read_support_format_cab(archive.get());
-  archive_read_support_format_tar(archive.get());
+  for (auto support :
+       {archive_read_support_filter_gzip, archive_read_support_filter_bzip2,
+        archive_read_support_filter_xz, archive_read_support_filter_lzma,
+        archive_read_support_filter_compress, archive_read_support_format_zip_seekable,
+        archive_read_support_format_7zip, archive_read_support_format_rar,
+        archive_read_support_format_rar5, archive_read_support_format_lha,
+        archive_read_support_format_cab, archive_read_support_format_tar}) {
+    support(archive.get());
+  }
   archive_read_set_callback_data(archive.get(), &source);
   archive_read_set_read_callback(archive.get(), Read);
   archive_read_set_skip_callback(archive.get(), Skip);

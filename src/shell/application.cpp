@@ -90,22 +90,11 @@ Application::~Application() = default;
 ExitStatus Application::Start(const StartArguments& arguments, std::ostream& out,
                               std::ostream& err) {
   if (arguments.request == StartArguments::Request::kHelp) {
-    if (messages_in_boxes_) {
-      form_.view().ShowMessage(UsageText(), kAppTitle, MessageIcon::kInformation);
-    } else {
-      out << UsageText();
-      out.flush();
-    }
+    Answer(out, UsageText(), MessageIcon::kInformation);
     return ExitStatus::kDone;
   }
   if (arguments.request == StartArguments::Request::kVersion) {
-    std::string version = std::string("marlwick ") + kAppVersion;
-    if (messages_in_boxes_) {
-      form_.view().ShowMessage(version, kAppTitle, MessageIcon::kNone);
-    } else {
-      out << version << "\n";
-      out.flush();
-    }
+    Answer(out, std::string("marlwick ") + kAppVersion, MessageIcon::kNone);
     return ExitStatus::kDone;
   }
   if (!arguments.mistake.empty()) {
@@ -231,6 +220,15 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   form_.SetNote(value_warnings);
   view.Show();
   return ExitStatus::kWindowTakesOver;
+}
+
+void Application::Answer(std::ostream& out, const std::string& text, MessageIcon icon) {
+  if (messages_in_boxes_) {
+    form_.view().ShowMessage(TrimTrailingNewLines(text, false), kAppTitle, icon);
+    return;
+  }
+  out << text << (!text.empty() && text.back() == '\n' ? "" : "\n");
+  out.flush();
 }
 
 void Application::ShowMessage(std::ostream& out, const std::string& text, const std::string& title,

@@ -90,6 +90,8 @@ class Application : public EventPump, public MainWindowEvents {
   ExitStatus ListRemoved(std::ostream& out, std::ostream& err);
   // --restore: a database's records put back from the journal.
   ExitStatus Restore(std::ostream& out, std::ostream& err);
+  // The answer to --help or --version: printed as it stands, or a box titled "Marlwick".
+  void Answer(std::ostream& out, const std::string& text, MessageIcon icon);
   // A message of start-up: a message box, or printed to `out` where someone reads it.
   void ShowMessage(std::ostream& out, const std::string& text, const std::string& title,
                    MessageIcon icon);
