@@ -48,11 +48,11 @@ std::string ErrorLogShown() { return std::string(kErrorLogName) + " in " + HomeD
 // "/FBBS=yes is read as off; write /FBBS=1 or /FBBS=TRUE", for each option switch whose value
 // is read as off though it looks as if it meant on.
 std::vector<std::string> OptionValueWarnings(const std::string& command_line) {
-  std::vector<const char*> names(std::begin(kKeepDescriptionSwitches),
-                                 std::end(kKeepDescriptionSwitches));
-  for (const OptionSwitch& s : kOptionSwitches) {
-    names.insert(names.end() - 2, {s.short_form, s.long_form});
-  }
+  std::vector<const char*> names;
+  for (const OptionSwitch& s : kOptionSwitches)
+    names.insert(names.end(), {s.short_form, s.long_form});
+  names.insert(names.end(), std::begin(kKeepDescriptionSwitches),
+               std::end(kKeepDescriptionSwitches));
   std::vector<std::string> warnings;
   for (const char* name : names) {
     std::string value = GetCommandLineParam(command_line, name);
