@@ -27,7 +27,9 @@ class CharsetConverter {
   // One "?" for each character that the charset lacks.
   virtual std::string FromUtf8(std::string_view utf8) = 0;
   // One "?" for each byte that begins no character of the charset.
-  virtual std::string ToUtf8(std::string_view text) = 0;
+  std::string ToUtf8(std::string_view text) { return ToUtf8Replacing(text, "?"); }
+  // One `replacement` for each byte that begins no character of the charset.
+  virtual std::string ToUtf8Replacing(std::string_view text, std::string_view replacement) = 0;
   // The length of `text` less a character of the charset that the end of the text cuts
   // short; a byte that begins no character counts as one.
   virtual size_t WholeCharacters(std::string_view text) = 0;

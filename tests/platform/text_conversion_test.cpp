@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/board_text_utf8.h"
 #include "platform/charset_converter.h"
 #include "platform/text_encoding.h"
 #include "platform/utf8.h"
@@ -72,6 +73,25 @@ TEST(CharsetConverterTest, ReadsTheCharsetWithMarksForBytesThatAreNoCharacter) {
             "caf\xC3\xA9 \xE2\x80\x99x\xE2\x80\x99 ?!");
   ASSERT_TRUE(CharsetConverter::Open("UTF-8", &converter).ok());
   EXPECT_EQ(converter->ToUtf8("a\xC3z\xE2\x82"), "a?z?");
+}
+
+TEST(BoardTextUtf8Test, AlwaysGivesWellFormedUtf8WithReplacementCharacters) {
+  const std::string fffd(kReplacementCharacter);
+  struct Case {
+    const char* charset;
+    std::string board_text;
+    std::string utf8;
+  } cases[] = {
+      {"", "caf\xE9 \x81!", "caf\xC3\xA9 " + fffd + "!"},  // 0x81 is unassigned in Windows-1252
+      {"CP437", "\x82t\xE9", "\xC3\xA9t\xCE\x98"},
+      {"UTF-8", "a\xC3z\xE2\x82", "a" + fffd + "z" + fffd},
+      {"UTF-8", "\xC3\xA9\xED\xA0\x80", "\xC3\xA9" + fffd + fffd + fffd},  // a surrogate
+      {"NO-SUCH-CHARSET-14", "ok \xE9", "ok " + fffd},
+  };
+  for (const Case& c : cases) {
+    ScopedEnvVar charset("MARLWICK_CHARSET", c.charset);
+    EXPECT_EQ(BoardTextUtf8().Convert(c.board_text), c.utf8) << c.charset;
+  }
 }
 
 TEST(CharsetConverterTest, UnknownCharsetIsRefused) {

@@ -31,9 +31,10 @@ Status NoConverter(int error_number, const std::string& charset) {
 }
 
 // Appends the conversion of `text` to `out` and returns how many bytes of it were taken: all
-// but a character cut short by the end of the text. What iconv refuses becomes "?" and is
-// stepped over by `skip`.
-size_t Convert(iconv_t converter, std::string_view text, SkipLength skip, std::string& out) {
+// but a character cut short by the end of the text. What iconv refuses becomes `replacement`
+// and is stepped over by `skip`.
+size_t Convert(iconv_t converter, std::string_view text, SkipLength skip,
+               std::string_view replacement, std::string& out) {
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
   // iconv's input pointer is not const, but it only reads through it.
   char* in = const_cast<char*>(text.data());
@@ -54,15 +55,16 @@ size_t Convert(iconv_t converter, std::string_view text, SkipLength skip, std::s
     if (errno == EINVAL) return text.size() - in_left;
     // EILSEQ: no character of the source, or none of the target.
     size_t n = std::min(in_left, skip(std::string_view(in, in_left)));
-    out += kUndecodable;
+    out += replacement;
     in += n;
     in_left -= n;
   }
 }
 
-std::string ConvertAll(iconv_t converter, std::string_view text, SkipLength skip) {
+std::string ConvertAll(iconv_t converter, std::string_view text, SkipLength skip,
+                       std::string_view replacement) {
   std::string out;
-  if (Convert(converter, text, skip, out) < text.size()) out += kUndecodable;
+  if (Convert(converter, text, skip, replacement, out) < text.size()) out += replacement;
   return out;
 }
 
@@ -77,12 +79,14 @@ class IconvConverter : public CharsetConverter {
   IconvConverter& operator=(const IconvConverter&) = delete;
 
   std::string FromUtf8(std::string_view utf8) override {
-    return ConvertAll(from_utf8_, utf8, Utf8CharacterLength);
+    return ConvertAll(from_utf8_, utf8, Utf8CharacterLength, std::string_view(&kUndecodable, 1));
   }
-  std::string ToUtf8(std::string_view text) override { return ConvertAll(to_utf8_, text, OneByte); }
+  std::string ToUtf8Replacing(std::string_view text, std::string_view replacement) override {
+    return ConvertAll(to_utf8_, text, OneByte, replacement);
+  }
   size_t WholeCharacters(std::string_view text) override {
     std::string ignored;
-    return Convert(to_utf8_, text, OneByte, ignored);
+    return Convert(to_utf8_, text, OneByte, "", ignored);
   }
 
  private:

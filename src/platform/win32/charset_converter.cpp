@@ -74,6 +74,7 @@ class CodePageConverter : public CharsetConverter {
 
   // A sequence cut short by the end of the text is one "?", as iconv reports it.
   std::string FromUtf8(std::string_view text) override {
+    if (code_page_ == CP_UTF8) return Utf8Checked(text, std::string_view(&kUndecodable, 1));
     size_t whole = WholeUtf8(text);
     std::string_view utf8 = text.substr(0, whole);
     std::string out;
@@ -81,8 +82,6 @@ class CodePageConverter : public CharsetConverter {
       std::optional<char32_t> c = NextUtf8(utf8, at);
       if (!c) {
         out += kUndecodable;
-      } else if (code_page_ == CP_UTF8) {
-        AppendUtf8(out, *c);
       } else {
         AppendCharacter(*c, out);
       }
@@ -91,8 +90,8 @@ class CodePageConverter : public CharsetConverter {
     return out;
   }
 
-  std::string ToUtf8(std::string_view text) override {
-    if (code_page_ == CP_UTF8) return FromUtf8(text);
+  std::string ToUtf8Replacing(std::string_view text, std::string_view replacement) override {
+    if (code_page_ == CP_UTF8) return Utf8Checked(text, replacement);
     std::string out;
     for (size_t at = 0; at < text.size();) {
       size_t length = CharacterLength(text, at);
@@ -101,7 +100,7 @@ class CodePageConverter : public CharsetConverter {
                           : MultiByteToWideChar(code_page_, MB_ERR_INVALID_CHARS, text.data() + at,
                                                 static_cast<int>(length), wide, 4);
       if (n <= 0) {
-        out += kUndecodable;
+        out += replacement;
         ++at;
         continue;
       }
@@ -111,7 +110,7 @@ class CodePageConverter : public CharsetConverter {
                    0x10000 + ((first - 0xD800) << 10) + (static_cast<char32_t>(wide[1]) - 0xDC00));
       } else if (length == 1 &&
                  IsUnassignedByte(code_page_, static_cast<unsigned char>(text[at]), first)) {
-        out += kUndecodable;
+        out += replacement;
       } else {
         for (int i = 0; i < n; ++i) AppendUtf8(out, static_cast<char32_t>(wide[i]));
       }
@@ -136,6 +135,24 @@ class CodePageConverter : public CharsetConverter {
   size_t CharacterLength(std::string_view text, size_t at) const {
     if (!IsDBCSLeadByteEx(code_page_, static_cast<BYTE>(text[at]))) return 1;
     return at + 1 < text.size() ? 2 : 0;
+  }
+
+  // UTF-8 kept as it is, `replacement` for each byte that begins no well-formed sequence and
+  // for a sequence cut short by the end of the text.
+  static std::string Utf8Checked(std::string_view text, std::string_view replacement) {
+    size_t whole = WholeUtf8(text);
+    std::string_view utf8 = text.substr(0, whole);
+    std::string out;
+    for (size_t at = 0; at < utf8.size();) {
+      std::optional<char32_t> c = NextUtf8(utf8, at);
+      if (c) {
+        AppendUtf8(out, *c);
+      } else {
+        out += replacement;
+      }
+    }
+    if (whole < text.size()) out += replacement;
+    return out;
   }
 
   // A UTF-8 text less a sequence cut short by its end: a lead byte followed by fewer
