@@ -207,6 +207,8 @@ Status FileDatabase::Empty(int64_t* records_removed, const KeepBeforeEmptying& k
 
 bool FileDatabase::MoveBackPending() { return FileExists(env_, move_marker_); }
 
+bool FileDatabase::EntriesWaiting() { return FileExists(env_, hatch_file_); }
+
 Status FileDatabase::MoveBack(const PendingHatch& hatch, const LivePairStamps& read) {
   std::vector<std::string> named;
   std::vector<FileReplacement> pending;

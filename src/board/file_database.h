@@ -92,6 +92,9 @@ class FileDatabase {
   // live files may already be partly the new ones, and the next probe completes them.
   bool MoveBackPending();
 
+  // True while network entries of an earlier run wait in NAME.HAT for their spool.
+  bool EntriesWaiting();
+
   // The live pair's change stamps now. Taken before a scan opens the files, so that any
   // change the scan might not see moves them.
   LivePairStamps ReadLiveStamps();

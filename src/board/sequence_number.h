@@ -16,4 +16,8 @@ inline constexpr char kSeqNumFileName[] = "DBSEQ.DAT";
 // numbers from it too. A failure is logged, sets `failed` and gives 0.
 int32_t GetSeqNum(RunContext& context, bool& failed);
 
+// The number GetSeqNum would hand out next, read without handing it out; `exists` tells
+// whether DBSEQ.DAT is there. Fails when the file is there but cannot be read.
+Status PeekSeqNum(RunContext& context, int32_t* next, bool* exists);
+
 }  // namespace marlwick

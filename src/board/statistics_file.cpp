@@ -45,4 +45,19 @@ Status AddToStatistics(RunContext& context, int64_t files_added) {
   return s.ok() ? file->Close() : s;
 }
 
+Status ReadStatistics(RunContext& context, int32_t* at52, int32_t* at56, bool* exists) {
+  std::string path = BoardFilePath(context.SysPaths.DataPath, kStatisticsFileName);
+  std::unique_ptr<File> file;
+  std::string block;
+  Status s =
+      context.env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file);
+  *exists = !s.not_found();
+  if (s.ok()) s = file->ReadAt(0, kStatBlockSize, &block);
+  if (s.not_found()) s = Status::OK();
+  block.resize(kStatBlockSize, '\0');
+  *at52 = static_cast<int32_t>(GetIntField(block, kCounterAt52));
+  *at56 = static_cast<int32_t>(GetIntField(block, kCounterAt56));
+  return s;
+}
+
 }  // namespace marlwick

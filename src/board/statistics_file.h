@@ -14,4 +14,8 @@ inline constexpr char kStatisticsFileName[] = "STATKELB.DAT";
 // written, or a counter would leave the 32-bit range (nothing is written then).
 Status AddToStatistics(RunContext& context, int64_t files_added);
 
+// The two counters AddToStatistics adds to, as STATKELB.DAT holds them now (the one at byte
+// 52 first); `exists` tells whether the file is there. A missing file reads as zeros.
+Status ReadStatistics(RunContext& context, int32_t* at52, int32_t* at56, bool* exists);
+
 }  // namespace marlwick

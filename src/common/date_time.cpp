@@ -92,6 +92,18 @@ std::string GetTimeZoneOffset(Env& env) {
   return text;
 }
 
+std::string Iso8601Text(const LocalTime& time) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", time.year, time.month, time.day,
+                time.hour, time.minute, time.second);
+  std::string iso = text;
+  if (!time.bias_known) return iso;
+  int magnitude = time.bias_minutes < 0 ? -time.bias_minutes : time.bias_minutes;
+  std::snprintf(text, sizeof text, "%c%02d:%02d", time.bias_minutes > 0 ? '-' : '+',
+                magnitude / 60 % 100, magnitude % 60);
+  return iso + text;
+}
+
 const char* WeekdayName(int weekday) {
   static constexpr const char* kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   return weekday >= 0 && weekday < 7 ? kNames[weekday] : "???";

@@ -20,6 +20,10 @@ int32_t GetUnixTime(Env& env, int32_t offset);
 // "-0500"); "" when the system cannot tell.
 std::string GetTimeZoneOffset(Env& env);
 
+// ISO 8601 with the zone's offset: "2026-12-13T17:30:05+01:00"; without the offset when the
+// system cannot tell the zone.
+std::string Iso8601Text(const LocalTime& time);
+
 // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM", a local date and time, as local seconds since 1970 (the
 // way GetUnixTime counts); nullopt for any other text or a day that does not exist.
 std::optional<int64_t> LocalSecondsOf(const std::string& text);

@@ -49,6 +49,7 @@ bool LogError(Env& env, std::string_view procedure, std::string_view version,
 void LogFailure(RunContext& context, std::string_view procedure, std::string_view module,
                 std::string_view description) {
   ++context.failures_logged;
+  if (context.recorder != nullptr) context.recorder->Failure(procedure, module, description);
   std::string line = FormatErrorLine(context.env.Now(), ProgramName(context.env), procedure,
                                      context.AppVersion, module, description);
   if (context.first_unreported_failure.empty()) context.first_unreported_failure = line;

@@ -8,6 +8,7 @@
 #include "common/event_pump.h"
 #include "common/preview.h"
 #include "common/run_options.h"
+#include "common/run_recorder.h"
 #include "common/sys_paths.h"
 #include "platform/env.h"
 
@@ -36,6 +37,9 @@ struct RunContext {
   // Set for a preview's run, whose layer keeps the board as it is: where its output goes
   // (see Preview). Owned by whoever starts the preview.
   const Preview* preview = nullptr;
+  // Told of every run-log entry and failure while set (see RunRecorder). Owned by whoever
+  // sets it.
+  RunRecorder* recorder = nullptr;
   // Failures written to the error log since the program started (see LogFailure); a run's
   // share is the difference across it.
   int64_t failures_logged = 0;

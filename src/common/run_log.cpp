@@ -43,6 +43,9 @@ std::string EntryLine(const std::string& file_name, const std::string& db_name,
 
 void MarlwickLog(RunContext& context, const std::string& file_name, const std::string& db_name,
                  const std::string& description, bool added) {
+  if (context.recorder != nullptr && !EntryLine(file_name, db_name, description, added).empty()) {
+    context.recorder->Entry(file_name, db_name, description, added);
+  }
   if (context.preview != nullptr) {
     std::string line = EntryLine(file_name, db_name, description, added);
     if (!line.empty()) context.preview->entries << context.preview->display.Show(line) << "\n";

@@ -145,6 +145,21 @@ std::optional<std::string> ReadInProcess(File& archive, const std::string& targe
 
 }  // namespace
 
+std::vector<ArchiverUse> ArchiverUses(Env& env, std::string_view config) {
+  std::vector<ArchiverUse> uses;
+  for (const ArchiverEntry& entry : ArchiverEntries(config)) {
+    ArchiverUse use;
+    use.signature = entry.Signature;
+    use.extractor = FirstWord(entry.ExtractCommand);
+    use.extractor_found = !use.extractor.empty() && env.ProgramInstalled(use.extractor);
+    use.commenter = FirstWord(entry.CommentCommand);
+    use.commenter_found = !use.commenter.empty() && env.ProgramInstalled(use.commenter);
+    use.read_in_process = !entry.ExtractCommand.empty() && MayReadInProcess(entry.ExtractCommand);
+    uses.push_back(std::move(use));
+  }
+  return uses;
+}
+
 std::string BuildCommandLine(const std::string& command, const std::string& value1,
                              const std::string& value2, const std::string& value3) {
   const std::string* values[] = {&value1, &value2, &value3};

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "common/run_context.h"
@@ -28,6 +29,19 @@ enum class BatchKind { kExtraction, kComment };
 inline constexpr size_t kMaxDescriptionFileBytes = 1 << 20;
 
 // Finds a new file's description inside the file: an MP3's tags, or the FILE_ID.DIZ or
+// An ARCS.CFG entry as a run would use it, for the board check: its signature, the programs
+// its extract and comment commands start (as written, "" for no command) and whether the
+// system has them, and whether archives of this kind are read in-process instead of extracted.
+struct ArchiverUse {
+  std::string signature;
+  std::string extractor;
+  bool extractor_found = false;
+  std::string commenter;
+  bool commenter_found = false;
+  bool read_in_process = false;
+};
+std::vector<ArchiverUse> ArchiverUses(Env& env, std::string_view config);
+
 // DESC.SDI of an archive, read in-process where the archive library can (see
 // archive_member_reader.h) and the ARCS.CFG entry names a known archiver, else extracted with
 // the board's archiver command from ARCS.CFG through a generated batch file. Keeps the batch it

@@ -45,12 +45,18 @@ bool SignatureMatches(std::string_view signature, std::string_view header) {
   return written == digits;
 }
 
-std::optional<ArchiverEntry> FindArchiver(std::string_view config, std::string_view header) {
+std::vector<ArchiverEntry> ArchiverEntries(std::string_view config) {
   std::vector<std::string> lines = ConfigLines(config);
+  std::vector<ArchiverEntry> entries;
   for (size_t first = 0; first + kLinesPerEntry <= lines.size(); first += kLinesPerEntry) {
-    std::string signature = UpperCase(lines[first]);
-    if (!SignatureMatches(signature, header)) continue;
-    return ArchiverEntry{signature, lines[first + 3], lines[first + 6]};
+    entries.push_back(ArchiverEntry{UpperCase(lines[first]), lines[first + 3], lines[first + 6]});
+  }
+  return entries;
+}
+
+std::optional<ArchiverEntry> FindArchiver(std::string_view config, std::string_view header) {
+  for (ArchiverEntry& entry : ArchiverEntries(config)) {
+    if (SignatureMatches(entry.Signature, header)) return std::move(entry);
   }
   return std::nullopt;
 }

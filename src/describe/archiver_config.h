@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlwick {
 
@@ -12,6 +13,9 @@ struct ArchiverEntry {
   std::string ExtractCommand;  // as written: POSIX programs and options are case-sensitive
   std::string CommentCommand;  // as written
 };
+
+// Every complete entry of ARCS.CFG, in the file's order.
+std::vector<ArchiverEntry> ArchiverEntries(std::string_view config);
 
 // The first complete entry of ARCS.CFG whose signature matches the file's first bytes.
 // Lines end at CR, CR LF or LF; each is trimmed, and "REM" (any case) counts as empty.

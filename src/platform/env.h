@@ -185,6 +185,10 @@ class Env {
   // built-ins are not programs and count as missing.
   virtual bool ProgramInstalled(const std::string& program) = 0;
 
+  // OK when this process may create and remove files in the directory; otherwise what stands
+  // in the way (no permission, a read-only file system, no such directory). Nothing is created.
+  virtual Status CheckCanWriteIn(const std::string& directory) = 0;
+
   // Takes the lock that lets one copy run per board, the board being its home directory;
   // fails with a sharing violation while another copy holds it, whoever started it, and as
   // untrusted when something other than a regular file stands in the lock file's place.
@@ -263,6 +267,9 @@ class EnvWrapper : public Env {
   }
   bool ProgramInstalled(const std::string& program) override {
     return target_.ProgramInstalled(program);
+  }
+  Status CheckCanWriteIn(const std::string& directory) override {
+    return target_.CheckCanWriteIn(directory);
   }
   Status AcquireInstanceLock(const std::string& home_directory,
                              std::unique_ptr<InstanceLock>* lock) override {

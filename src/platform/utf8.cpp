@@ -60,4 +60,17 @@ std::optional<char32_t> NextUtf8(std::string_view text, size_t& at) {
   return c;
 }
 
+std::string WellFormedUtf8(std::string_view text, std::string_view replacement) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    if (std::optional<char32_t> c = NextUtf8(text, at)) {
+      AppendUtf8(out, *c);
+    } else {
+      out += replacement;
+    }
+  }
+  return out;
+}
+
 }  // namespace marlwick

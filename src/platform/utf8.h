@@ -18,4 +18,7 @@ void AppendUtf8(std::string& out, char32_t c);
 // decoding picks up again at the next byte.
 std::optional<char32_t> NextUtf8(std::string_view text, size_t& at);
 
+// `text` with `replacement` in place of each byte that NextUtf8 refuses: always well-formed.
+std::string WellFormedUtf8(std::string_view text, std::string_view replacement);
+
 }  // namespace marlwick

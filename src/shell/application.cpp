@@ -12,11 +12,16 @@
 #include "common/error_log.h"
 #include "common/text.h"
 #include "common/trap.h"
+#include "platform/ascii_case.h"
 #include "shell/about_box.h"
+#include "shell/board_check.h"
+#include "shell/board_check_output.h"
 #include "shell/command_line.h"
 #include "shell/option_switches.h"
 #include "shell/preview_directory.h"
+#include "shell/json_document.h"
 #include "shell/removed_records.h"
+#include "shell/run_report.h"
 #include "sync/change_directory.h"
 #include "sync/removal_restore.h"
 
@@ -110,6 +115,10 @@ ExitStatus Application::Start(const StartArguments& arguments, std::ostream& out
     }
   }
   journal_request_ = {arguments.request, arguments.database, since};
+  check_json_ = arguments.json;
+  report_path_ = arguments.report;
+  // From here on: the report answers for the failures of start-up too, as the summary does.
+  if (report_path_) context_.recorder = &account_;
   if (arguments.directory) {
     if (arguments.directory->empty()) {
       Say(err, "-C needs the board's home directory (the directory of SYSPATHS.CFG)");
@@ -150,12 +159,13 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   // A preview takes no lock: it writes nothing that a running copy could meet, not even the
   // lock file; nor does a start outside a board's home directory, which writes nothing.
   bool listing = journal_request_.request == StartArguments::Request::kListRemoved;
+  bool checking = journal_request_.request == StartArguments::Request::kCheck;
   if (preview && journal_request_.request == StartArguments::Request::kRestore) {
     Say(err,
         "--restore changes the board and cannot be previewed; --removed shows what it puts back");
     return ExitStatus::kNoSysPaths;
   }
-  Status locked = preview || listing || !SysPathsHere(env_)
+  Status locked = preview || listing || checking || !SysPathsHere(env_)
                       ? Status::OK()
                       : env_.AcquireInstanceLock(kHomeDirectory, &instance_lock_);
   if (locked.sharing_violation()) {
@@ -196,6 +206,11 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
   }
   ChangeDirectory(session_, TrimRight(context_.SysPaths.HomePath));
   if (listing) return ListRemoved(out, err);
+  if (checking) {
+    context_.QuietMode = true;
+    ApplySwitches(command_line);
+    return Check(out);
+  }
   if (journal_request_.request == StartArguments::Request::kRestore) return Restore(out, err);
 
   MainWindowView& view = form_.view();
@@ -243,18 +258,32 @@ void Application::ShowMessage(std::ostream& out, const std::string& text, const 
 ExitStatus Application::QuietRun(std::ostream& err) {
   if (watcher_ != nullptr) watcher_->RunStarted();
   watching_ = watcher_;
+  LocalTime started = env_.Now();
   bool completed = false;
   RunSummary summary = driver_.Run(true, &completed);
   watching_ = nullptr;
   if (watcher_ != nullptr) watcher_->RunEnded(summary);
   // A scheduler sees every trouble: any line the run wrote to the error log fails it. A
   // database the board held is a normal event of the run log, not a failure.
-  bool failed = !completed || summary.failures > 0;
+  bool failed = RunFailed(summary, completed);
   if (failed) Say(err, FailureText(summary, completed, ErrorLogShown()));
   // A database that lost every record is told too (cron mails it), though the run did what
   // the board asks.
   for (const std::string& lost : summary.lost_databases) Say(err, lost);
-  return failed ? ExitStatus::kRunFailed : ExitStatus::kDone;
+  // A monitor that reads a report it was promised must not read an old one as this run's.
+  bool reported = WriteReport("quiet", started, summary, completed, &err);
+  return failed || !reported ? ExitStatus::kRunFailed : ExitStatus::kDone;
+}
+
+ExitStatus Application::Check(std::ostream& out) {
+  BoardCheck check = CheckBoard(session_, env_);
+  if (check_json_) {
+    out << JsonDocumentText(BoardCheckDocument(check, HomeDirectoryShown(), BoardTextUtf8()));
+  } else {
+    out << BoardCheckText(check, BoardTextDisplay());
+  }
+  out.flush();
+  return check.problems.empty() ? ExitStatus::kDone : ExitStatus::kRunFailed;
 }
 
 ExitStatus Application::ListRemoved(std::ostream& out, std::ostream& err) {
@@ -320,6 +349,7 @@ ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
   Preview preview{out, err, display};
   context_.preview = &preview;
   auto started = std::chrono::steady_clock::now();
+  LocalTime started_at = env_.Now();
   bool completed = false;
   RunSummary summary = driver_.Run(true, &completed);
   env_.End();
@@ -328,7 +358,33 @@ ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
                      "preview")
       << "\n";
   out.flush();
-  return completed && summary.failures == 0 ? ExitStatus::kDone : ExitStatus::kRunFailed;
+  // The report goes where it was asked for, through the real layer once the preview is over.
+  bool reported = WriteReport("preview", started_at, summary, completed, &err);
+  return !RunFailed(summary, completed) && reported ? ExitStatus::kDone : ExitStatus::kRunFailed;
+}
+
+bool Application::WriteReport(const char* mode, const LocalTime& started,
+                              const RunSummary& summary, bool completed, std::ostream* err) {
+  if (!report_path_) return true;
+  RunReportFacts facts{mode,
+                       HomeDirectoryShown(),
+                       started,
+                       env_.Now(),
+                       RunStatus(summary, completed),
+                       completed,
+                       session_.progress.SkippedDatabases()};
+  Status written = WriteJsonFile(
+      env_, *report_path_, RunReportDocument(account_, summary, facts, BoardTextUtf8()));
+  account_.Clear();
+  if (written.ok()) return true;
+  std::string text = "cannot write the run report " + *report_path_ + ": " + written.message();
+  if (err != nullptr) {
+    Say(*err, text);
+  } else {
+    text[0] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(text[0])));
+    form_.view().ShowMessage(text, kAppTitle, MessageIcon::kWarning);
+  }
+  return false;
 }
 
 ExitStatus Application::RunWindow() {
@@ -364,9 +420,11 @@ void Application::Click(Control control) {
   }
   switch (control) {
     case Control::cmdUpdate: {
+      LocalTime started = env_.Now();
       bool completed = false;
       RunSummary summary = driver_.Run(false, &completed);
       form_.ReportRunEnd(summary, completed, ErrorLogShown());
+      WriteReport("window", started, summary, completed, nullptr);
       break;
     }
     case Control::cmdStop:

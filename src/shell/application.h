@@ -13,6 +13,7 @@
 #include "shell/main_window_events.h"
 #include "shell/main_window_view.h"
 #include "shell/preview_env.h"
+#include "shell/run_account.h"
 #include "shell/run_driver.h"
 #include "shell/run_watcher.h"
 #include "shell/start_arguments.h"
@@ -100,6 +101,13 @@ class Application : public EventPump, public MainWindowEvents {
   // A run that changes nothing on the board: what it would write to the run log goes to
   // `out`, then the summary line; error lines go to `err`.
   ExitStatus PreviewRun(std::ostream& out, std::ostream& err);
+  // --check: how the board is read, on `out`; nothing is changed.
+  ExitStatus Check(std::ostream& out);
+  // With --report: writes the report of the run that began at `started` (`mode` names how it
+  // was started) and readies the account for the next run. False when the report could not be
+  // written, which is said on `err`, or in a message box where there is none.
+  bool WriteReport(const char* mode, const LocalTime& started, const RunSummary& summary,
+                   bool completed, std::ostream* err);
   void cmdStop_Click();
   void TakeActivationRequest();
 
@@ -123,6 +131,11 @@ class Application : public EventPump, public MainWindowEvents {
     std::optional<int64_t> since;
   };
   JournalRequest journal_request_;
+  // --json with --check.
+  bool check_json_ = false;
+  // --report FILE: where each run's report goes, and the run's account it is made of.
+  std::optional<std::string> report_path_;
+  RunAccount account_;
 };
 
 }  // namespace marlwick

@@ -129,7 +129,7 @@ void frmMain::ReportRunEnd(const RunSummary& summary, bool completed,
                            const std::string& error_log) {
   // A program told to end shows nothing more.
   if (summary.stop_signal != 0) return;
-  bool failed = !completed || summary.failures > 0;
+  bool failed = RunFailed(summary, completed);
   if (!failed && summary.lost_databases.empty()) return;
   std::string text;
   if (failed) {

@@ -23,6 +23,11 @@ struct RunSummary {
   std::vector<std::string> lost_databases;
 };
 
+// True when the run counts as failed: it met a failure, or could not finish its own steps.
+inline bool RunFailed(const RunSummary& summary, bool completed) {
+  return !completed || summary.failures > 0;
+}
+
 // What a person is told of a run that did not end well, without a lead or a full stop: "the
 // run wrote 2 lines to BRDERROR.LOG in /srv/bbs", or how many of them could not be written
 // there, or that the run could not finish its own steps (`completed` false). `where` names

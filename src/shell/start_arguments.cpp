@@ -4,6 +4,7 @@
 
 #include "shell/main_window_layout.h"
 #include "shell/option_switches.h"
+#include "platform/text_encoding.h"
 
 namespace marlwick {
 
@@ -42,6 +43,19 @@ StartArguments ReadStartArguments(const std::vector<std::string>& arguments) {
       }
     } else if (word.rfind("--since=", 0) == 0) {
       start.since = word.substr(8);
+    } else if (word == "--check" || UpperCase(word) == "/CHECK") {
+      start.request = StartArguments::Request::kCheck;
+    } else if (word == "--json") {
+      start.json = true;
+    } else if (word == "--report") {
+      if (i + 1 < arguments.size() && !arguments[i + 1].empty()) {
+        start.report = arguments[++i];
+      } else {
+        start.mistake = "--report needs the file to write the run report to";
+      }
+    } else if (word.rfind("--report=", 0) == 0) {
+      start.report = word.substr(9);
+      if (start.report->empty()) start.mistake = "--report needs the file to write the run report to";
     } else if (word == "-h" || word == "--help") {
       help = true;
     } else if (word == "-V" || word == "--version") {
@@ -64,6 +78,12 @@ StartArguments ReadStartArguments(const std::vector<std::string>& arguments) {
   if (start.since && start.request != StartArguments::Request::kRestore &&
       start.request != StartArguments::Request::kListRemoved) {
     start.mistake = "--since goes with --restore DATABASE or --removed";
+  }
+  if (start.json && start.request != StartArguments::Request::kCheck) {
+    start.mistake = "--json goes with --check";
+  }
+  if (start.report && start.request != StartArguments::Request::kRun) {
+    start.mistake = "--report goes with a run: /Q, the window or a preview";
   }
   if (help) {
     start.request = StartArguments::Request::kHelp;

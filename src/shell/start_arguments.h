@@ -15,12 +15,17 @@ struct StartArguments {
     kVersion,
     kListRemoved,  // --removed [DATABASE]: the removal journal's records
     kRestore,      // --restore DATABASE [--since WHEN]
+    kCheck,        // --check or /CHECK: how the board is read, nothing changed
   };
   Request request = Request::kRun;
   // The database of --removed (none: every one) or --restore, as typed.
   std::string database;
   // --since: "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM", local time, as typed.
   std::optional<std::string> since;
+  // --json: the check's answer as one JSON document.
+  bool json = false;
+  // --report FILE: the run report's path, as typed.
+  std::optional<std::string> report;
   // What keeps the arguments from being carried out ("--restore needs ..."); "" when nothing.
   std::string mistake;
   // -C DIR: the board's home directory, changed to before anything else; "" when -C lacks
@@ -31,9 +36,10 @@ struct StartArguments {
 };
 
 // Reads -h/--help, -V/--version, -C DIR (also -CDIR, --directory DIR, --directory=DIR),
-// --removed [DATABASE] and --restore DATABASE [--since WHEN] (also --since=WHEN). Help wins
-// over version, and both over the journal's requests; every other argument is left for the
-// board's switches, --dry-run as the board's /PREVIEW.
+// --removed [DATABASE], --restore DATABASE [--since WHEN] (also --since=WHEN), --check (also
+// /CHECK in any case) with --json, and --report FILE (also --report=FILE). Help wins over
+// version, and both over the other requests; every other argument is left for the board's
+// switches, --dry-run as the board's /PREVIEW.
 StartArguments ReadStartArguments(const std::vector<std::string>& arguments);
 
 // The text --help prints: usage, the switches with their defaults, the drive map variables

@@ -56,6 +56,7 @@ class RunProgress {
   // Databases left alone because another program held their files, each counted once
   // however many scans found it so.
   int64_t DatabasesSkipped() const { return static_cast<int64_t>(databases_skipped_.size()); }
+  const std::set<std::string>& SkippedDatabases() const { return databases_skipped_; }
 
   // Every counter to 0, no phase, no figure, no database, no directory.
   void Reset();

@@ -26,6 +26,8 @@ void RunScan(RunSession& session, const ScanFrame& frame,
     hooks.process_database = [&](DatabaseRecord& db, const WalkPosition& position) {
       progress.SetDatabasePosition(position.database_number, position.database_count);
       std::string name = UpperCase(Trim(db.Text(DatabaseRecordLayout::kName)));
+      RunRecorder* recorder = context.recorder;
+      if (recorder != nullptr) recorder->DatabaseBegun(name);
       TrapAndLog(context, frame.procedure, "modMarlwick", [&] {
         try {
           scan(db);
@@ -35,6 +37,7 @@ void RunScan(RunSession& session, const ScanFrame& frame,
           throw ProcedureFailure("Database " + name + ": " + failure.what());
         }
       });
+      if (recorder != nullptr) recorder->DatabaseEnded();
     };
     hooks.after_database = [&](const WalkPosition& position) {
       // With no group records there is no figure; the last one stays.

@@ -219,6 +219,17 @@ class PosixEnv : public Env {
     return posix::OnSearchPath(program);
   }
 
+  Status CheckCanWriteIn(const std::string& directory) override {
+    std::string native;
+    Status s = resolver_.ResolveExisting(directory, &native);
+    if (!s.ok()) return s;
+    // Asked for the user the process works as, which root's switch to the board's owner set.
+    if (faccessat(AT_FDCWD, native.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      return ErrnoError(errno, "write in", directory, native);
+    }
+    return Status::OK();
+  }
+
   Status AcquireInstanceLock(const std::string& home_directory,
                              std::unique_ptr<InstanceLock>* lock) override {
     std::string native;

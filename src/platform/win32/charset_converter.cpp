@@ -138,19 +138,10 @@ class CodePageConverter : public CharsetConverter {
   }
 
   // UTF-8 kept as it is, `replacement` for each byte that begins no well-formed sequence and
-  // for a sequence cut short by the end of the text.
+  // one for a sequence cut short by the end of the text, as iconv reports it.
   static std::string Utf8Checked(std::string_view text, std::string_view replacement) {
     size_t whole = WholeUtf8(text);
-    std::string_view utf8 = text.substr(0, whole);
-    std::string out;
-    for (size_t at = 0; at < utf8.size();) {
-      std::optional<char32_t> c = NextUtf8(utf8, at);
-      if (c) {
-        AppendUtf8(out, *c);
-      } else {
-        out += replacement;
-      }
-    }
+    std::string out = WellFormedUtf8(text.substr(0, whole), replacement);
     if (whole < text.size()) out += replacement;
     return out;
   }

@@ -209,6 +209,17 @@ class Win32Env : public Env {
   void WatchStopSignals() override { win32::WatchStopSignals(); }
   int StopSignal() override { return win32::ReceivedStopSignal(); }
 
+  Status CheckCanWriteIn(const std::string& directory) override {
+    // A handle that may add files to the directory is granted only where the user may write
+    // there; it is closed at once.
+    HANDLE handle = CreateFileA(Existing(directory).c_str(), FILE_ADD_FILE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError("write in", directory);
+    CloseHandle(handle);
+    return Status::OK();
+  }
+
   bool ProgramInstalled(const std::string& program) override {
     if (program.empty()) return false;
     if (program.find_first_of("\\/:") != std::string::npos) {

@@ -1,0 +1,272 @@
+#include "shell/board_check.h"
+
+#include <memory>
+#include <sstream>
+
+#include "board/database_walk.h"
+#include "board/file_database.h"
+#include "board/net_entry.h"
+#include "board/sequence_number.h"
+#include "board/statistics_file.h"
+#include "board/sys_paths_file.h"
+#include "board/user_file.h"
+#include "common/board_paths.h"
+#include "common/file_helpers.h"
+#include "common/text.h"
+#include "platform/text_encoding.h"
+#include "shell/preview_directory.h"
+#include "shell/run_account.h"
+#include "sync/database_scan.h"
+
+namespace marlwick {
+namespace {
+
+constexpr int64_t kRecordSize = 582;
+
+// A field of SYSPATHS.CFG and what a run needs of its directory.
+struct SysPathUse {
+  const char* field;
+  std::string SysPathsRecord::*member;
+  bool read;      // the program reads the field at all
+  bool required;  // a run refuses to start without it
+  bool written;   // a run writes files there
+};
+
+constexpr SysPathUse kSysPathUses[] = {
+    {"HomePath", &SysPathsRecord::HomePath, true, true, true},
+    {"Path1", &SysPathsRecord::Path1, false, false, false},
+    {"DataPath", &SysPathsRecord::DataPath, true, true, true},
+    {"Path3", &SysPathsRecord::Path3, false, false, false},
+    {"TextPath", &SysPathsRecord::TextPath, true, false, false},
+    {"Path5", &SysPathsRecord::Path5, false, false, false},
+    {"TempPath", &SysPathsRecord::TempPath, true, true, true},
+    {"FileDbPath", &SysPathsRecord::FileDbPath, true, true, true},
+    {"Path8", &SysPathsRecord::Path8, false, false, false},
+    {"ScratchPath", &SysPathsRecord::ScratchPath, true, false, true},
+};
+
+PathFinding CheckPath(Env& env, const SysPathUse& use, const std::string& value) {
+  PathFinding found{use.field, Trim(value), "", "ok", "", false};
+  if (!use.read) {
+    found.state = "not read";
+    return found;
+  }
+  if (IsBlankSysPath(value)) {
+    found.state = "empty";
+    found.problem = use.required;
+    return found;
+  }
+  if (Status s = env.NativePath(found.board_path, &found.directory); !s.ok()) {
+    found.directory.clear();
+    found.state = "unmapped";
+    found.detail = s.message();
+    found.problem = true;
+    return found;
+  }
+  std::string why;
+  switch (GetDirectoryState(env, found.board_path, &why)) {
+    case DirectoryState::kAbsent:
+      found.state = "missing";
+      found.problem = true;
+      return found;
+    case DirectoryState::kUnreachable:
+      found.state = "unreachable";
+      found.detail = why;
+      found.problem = true;
+      return found;
+    case DirectoryState::kPresent:
+      break;
+  }
+  if (use.written) {
+    if (Status s = env.CheckCanWriteIn(found.board_path); !s.ok()) {
+      found.state = "not writable";
+      found.detail = s.message();
+      found.problem = true;
+    }
+  }
+  return found;
+}
+
+void CheckPaths(RunContext& context, BoardCheck& check) {
+  for (const SysPathUse& use : kSysPathUses) {
+    PathFinding found = CheckPath(context.env, use, context.SysPaths.*use.member);
+    if (found.problem) {
+      check.problems.push_back("SYSPATHS.CFG " + found.field + " " + found.board_path + ": " +
+                               found.state + (found.detail.empty() ? "" : " (" + found.detail + ")"));
+    }
+    check.paths.push_back(std::move(found));
+  }
+}
+
+void ReadFacts(RunContext& context, BoardCheck& check) {
+  BoardFacts& facts = check.facts;
+  facts.read = true;
+  bool failed = false;
+  facts.uploader = Trim(GetUser(context, 1, failed).Text(UserRecordLayout::kUserName));
+  facts.system_id = GetNetEntry(context, 1, "systemid", failed);
+  int32_t next = 0;
+  if (Status s = PeekSeqNum(context, &next, &facts.sequence_file); s.ok()) {
+    facts.next_sequence = next;
+  } else {
+    check.problems.push_back(std::string(kSeqNumFileName) + ": " + s.message());
+  }
+  int32_t at52 = 0, at56 = 0;
+  if (Status s = ReadStatistics(context, &at52, &at56, &facts.statistics_file); s.ok()) {
+    facts.statistics_at52 = at52;
+    facts.statistics_at56 = at56;
+  } else {
+    check.problems.push_back(std::string(kStatisticsFileName) + ": " + s.message());
+  }
+}
+
+void CheckArchivers(RunContext& context, BoardCheck& check) {
+  std::string path = BoardFilePath(context.SysPaths.HomePath, "ARCS.CFG");
+  check.archivers_file = FileExists(context.env, path);
+  if (!check.archivers_file) return;
+  check.archivers = ArchiverUses(context.env, ReadFileText(context.env, path));
+  for (const ArchiverUse& use : check.archivers) {
+    for (const auto& [program, found] :
+         {std::pair(use.extractor, use.extractor_found), std::pair(use.commenter, use.commenter_found)}) {
+      if (program.empty() || found) continue;
+      check.problems.push_back("ARCS.CFG: the archiver " + program + " (signature " +
+                               use.signature + ") is not installed");
+    }
+  }
+}
+
+// Every database of the walk, CD-ROMs too, with what can be known before a scan.
+void ListDatabases(RunContext& context, BoardCheck& check) {
+  bool scan_cd_roms = context.options.ScanCDROMs;
+  context.options.ScanCDROMs = true;
+  DatabaseWalkHooks hooks;
+  hooks.process_database = [&](DatabaseRecord& db, const WalkPosition&) {
+    DatabaseFinding found;
+    FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
+    found.name = database.name();
+    found.group = Trim(db.Text(DatabaseRecordLayout::kGroup));
+    found.board_path = Trim(db.Text(DatabaseRecordLayout::kPath));
+    found.cd_rom = db.Int(DatabaseRecordLayout::kCdRom) != 0;
+    if (!context.env.NativePath(found.board_path, &found.directory).ok()) found.directory.clear();
+    FileAttributes records;
+    if (context.env.GetAttributes(database.live_records(), &records).ok()) {
+      found.records = static_cast<int64_t>(records.size) / kRecordSize;
+    }
+    found.network = FileExists(context.env, database.network_marker());
+    std::string pending;
+    if (database.MoveBackPending()) pending += "complete an earlier run's move back, then ";
+    if (database.EntriesWaiting()) pending += "offer waiting network entries to their spool, then ";
+    found.action = pending;
+    check.databases.push_back(std::move(found));
+  };
+  Status walked = WalkDatabases(context, hooks, &check.walked);
+  context.options.ScanCDROMs = scan_cd_roms;
+  if (!walked.ok()) {
+    check.problems.push_back(walked.message());
+  } else if (!check.walked) {
+    check.problems.push_back("DBGROUP.CFG or DATABASE.CFG is missing from HomePath " +
+                             Trim(context.SysPaths.HomePath));
+  }
+}
+
+// What the database scan did to each database in a preview.
+void AddActions(const RunContext& context, const RunAccount& account,
+                const std::set<std::string>& held, BoardCheck& check) {
+  for (DatabaseFinding& found : check.databases) {
+    const DatabaseAccount* scanned = account.Find(found.name);
+    std::string action;
+    if (scanned == nullptr) {
+      action = found.cd_rom && !context.options.ScanCDROMs ? "pass it over: on a CD-ROM (/SCD scans it)"
+                                                            : "not reach it";
+    } else if (!scanned->failures.empty()) {
+      action = "leave it alone: " + scanned->failures.front().text;
+      found.problem = true;
+    } else if (held.count(found.name) > 0) {
+      found.held = true;
+      action = "leave it alone: held by another program";
+      found.problem = true;
+    } else if (!scanned->removed.empty() && scanned->removed.front().file_name == "*.*") {
+      action = "empty it: its directory is missing (the journal keeps the records)";
+      found.problem = true;
+    } else if (!scanned->removed.empty()) {
+      size_t n = scanned->removed.size();
+      action = "keep it; remove " + std::to_string(n) + (n == 1 ? " record whose file is gone" : " records whose files are gone");
+    } else {
+      action = "keep it";
+    }
+    found.action += action;
+    if (found.problem) check.problems.push_back("database " + found.name + ": " + action);
+  }
+}
+
+// The database scan of a run, on the preview's layer, told to `account`.
+Status PreviewDatabaseScan(RunSession& session, PreviewEnv& env, RunAccount& account) {
+  RunContext& context = session.context;
+  PreviewDirectory work(env.TempDirectory());
+  if (work.path().empty()) {
+    return Status::Error(0, "cannot make the check's working directory in " +
+                                env.TempDirectory() + ": " + work.error());
+  }
+  Status begun = env.Begin(
+      work.path(), {Trim(context.SysPaths.TempPath), Trim(context.SysPaths.ScratchPath)});
+  if (!begun.ok()) return begun;
+  RunRecorder* recorder = context.recorder;
+  context.recorder = &account;
+  context.reported_once.clear();
+  session.progress.Reset();
+  ScanDatabases(session);
+  session.describer.WaitForLastBatch();
+  context.recorder = recorder;
+  env.End();
+  return Status::OK();
+}
+
+}  // namespace
+
+BoardCheck CheckBoard(RunSession& session, PreviewEnv& env) {
+  RunContext& context = session.context;
+  BoardCheck check;
+  // What a run would write to its logs is kept here instead; its failures are problems.
+  RunAccount account;
+  std::ostringstream unused_entries, unused_errors;
+  BoardTextDisplay display;
+  Preview preview{unused_entries, unused_errors, display};
+  const Preview* outer = context.preview;
+  RunRecorder* recorder = context.recorder;
+  context.preview = &preview;
+  context.recorder = &account;
+
+  CheckPaths(context, check);
+  for (const Status& s : {CheckRunPaths(context.SysPaths),
+                          CheckWorkDirectories(context.env, context.SysPaths)}) {
+    if (!s.ok()) check.problems.push_back(s.message());
+  }
+  bool paths_ready = check.problems.empty();
+  // A directory that cannot be read is one problem, not one for each file in it.
+  auto usable = [&](const char* field) {
+    for (const PathFinding& path : check.paths) {
+      if (path.field == field) return !path.problem;
+    }
+    return false;
+  };
+  if (usable("DataPath")) ReadFacts(context, check);
+  if (usable("HomePath")) {
+    CheckArchivers(context, check);
+    ListDatabases(context, check);
+  }
+  if (paths_ready && check.walked) {
+    if (Status s = PreviewDatabaseScan(session, env, account); !s.ok()) {
+      check.problems.push_back(s.message());
+    }
+    AddActions(context, account, session.progress.SkippedDatabases(), check);
+  } else {
+    for (DatabaseFinding& found : check.databases) found.action += "not read it: see the problems";
+  }
+  for (const LoggedFailure& failure : account.other_failures()) {
+    check.problems.push_back(failure.procedure + ": " + failure.text);
+  }
+  context.preview = outer;
+  context.recorder = recorder;
+  return check;
+}
+
+}  // namespace marlwick

@@ -1,0 +1,36 @@
+#include "shell/json_document.h"
+
+#include <memory>
+
+#include "common/file_helpers.h"
+#include "platform/board_text_utf8.h"
+#include "platform/path_rules.h"
+#include "platform/utf8.h"
+
+namespace marlwick {
+
+std::string JsonText(const std::string& text) {
+  return WellFormedUtf8(text, kReplacementCharacter);
+}
+
+std::string JsonDocumentText(const nlohmann::ordered_json& document) { return document.dump(2) + "\n"; }
+
+Status WriteJsonFile(Env& env, const std::string& path, const nlohmann::ordered_json& document) {
+  size_t separator = LastSeparator(path);
+  std::string directory = separator == std::string::npos ? "." : path.substr(0, separator + 1);
+  std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+  std::string beside;
+  Status s = env.CreateUniqueTempFile(directory, "." + name + ".", &beside);
+  if (!s.ok()) return s;
+  std::unique_ptr<File> file;
+  s = env.OpenFile(beside, Access::kWrite, Share::kDenyReadWrite, Disposition::kOpenExisting,
+                   &file);
+  if (s.ok()) s = file->WriteAt(0, JsonDocumentText(document));
+  if (s.ok()) s = file->Sync();
+  if (s.ok()) s = file->Close();
+  if (s.ok()) s = env.ReplaceFile(beside, path);
+  if (!s.ok()) DeleteFileIfExists(env, beside);
+  return s;
+}
+
+}  // namespace marlwick
