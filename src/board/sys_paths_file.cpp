@@ -88,15 +88,17 @@ bool IsBlankSysPath(const std::string& value) {
   return value.find_first_not_of(std::string(" \0", 2)) == std::string::npos;
 }
 
+bool RunNeedsSysPath(std::string SysPathsRecord::*field) {
+  return field == &SysPathsRecord::HomePath || field == &SysPathsRecord::DataPath ||
+         field == &SysPathsRecord::TempPath || field == &SysPathsRecord::FileDbPath;
+}
+
 Status CheckRunPaths(const SysPathsRecord& record) {
   std::string empty;
   int count = 0;
   for (size_t i = 0; i < kSysPathsFields.size(); ++i) {
     const std::string& value = record.*kMembers[i];
-    bool needed =
-        kMembers[i] == &SysPathsRecord::HomePath || kMembers[i] == &SysPathsRecord::DataPath ||
-        kMembers[i] == &SysPathsRecord::TempPath || kMembers[i] == &SysPathsRecord::FileDbPath;
-    if (!needed || !IsBlankSysPath(value)) continue;
+    if (!RunNeedsSysPath(kMembers[i]) || !IsBlankSysPath(value)) continue;
     empty += std::string(empty.empty() ? "" : ", ") + std::string(kSysPathsFields[i].name);
     ++count;
   }

@@ -19,6 +19,9 @@ SysPathsRecord GetSysPathsCfg(RunContext& context, bool from_current_directory, 
 // A field as the board leaves it unset: spaces, or the zero bytes of a field never filled.
 bool IsBlankSysPath(const std::string& value);
 
+// True for the fields a run cannot start without: HomePath, DataPath, TempPath, FileDbPath.
+bool RunNeedsSysPath(std::string SysPathsRecord::*field);
+
 // OK when every field a run works in (HomePath, DataPath, TempPath, FileDbPath) names a
 // directory; otherwise a failure naming the empty fields: "SYSPATHS.CFG TempPath is empty".
 Status CheckRunPaths(const SysPathsRecord& record);

@@ -23,26 +23,25 @@ namespace {
 
 constexpr int64_t kRecordSize = 582;
 
-// A field of SYSPATHS.CFG and what a run needs of its directory.
+// A field of SYSPATHS.CFG and what a run does in its directory.
 struct SysPathUse {
   const char* field;
   std::string SysPathsRecord::*member;
-  bool read;      // the program reads the field at all
-  bool required;  // a run refuses to start without it
-  bool written;   // a run writes files there
+  bool read;     // the program reads the field at all
+  bool written;  // a run writes files there
 };
 
 constexpr SysPathUse kSysPathUses[] = {
-    {"HomePath", &SysPathsRecord::HomePath, true, true, true},
-    {"Path1", &SysPathsRecord::Path1, false, false, false},
-    {"DataPath", &SysPathsRecord::DataPath, true, true, true},
-    {"Path3", &SysPathsRecord::Path3, false, false, false},
-    {"TextPath", &SysPathsRecord::TextPath, true, false, false},
-    {"Path5", &SysPathsRecord::Path5, false, false, false},
-    {"TempPath", &SysPathsRecord::TempPath, true, true, true},
-    {"FileDbPath", &SysPathsRecord::FileDbPath, true, true, true},
-    {"Path8", &SysPathsRecord::Path8, false, false, false},
-    {"ScratchPath", &SysPathsRecord::ScratchPath, true, false, true},
+    {"HomePath", &SysPathsRecord::HomePath, true, true},
+    {"Path1", &SysPathsRecord::Path1, false, false},
+    {"DataPath", &SysPathsRecord::DataPath, true, true},
+    {"Path3", &SysPathsRecord::Path3, false, false},
+    {"TextPath", &SysPathsRecord::TextPath, true, false},
+    {"Path5", &SysPathsRecord::Path5, false, false},
+    {"TempPath", &SysPathsRecord::TempPath, true, true},
+    {"FileDbPath", &SysPathsRecord::FileDbPath, true, true},
+    {"Path8", &SysPathsRecord::Path8, false, false},
+    {"ScratchPath", &SysPathsRecord::ScratchPath, true, true},
 };
 
 PathFinding CheckPath(Env& env, const SysPathUse& use, const std::string& value) {
@@ -53,7 +52,8 @@ PathFinding CheckPath(Env& env, const SysPathUse& use, const std::string& value)
   }
   if (IsBlankSysPath(value)) {
     found.state = "empty";
-    found.problem = use.required;
+    // A run refuses to start without it.
+    found.problem = RunNeedsSysPath(use.member);
     return found;
   }
   if (Status s = env.NativePath(found.board_path, &found.directory); !s.ok()) {
@@ -91,8 +91,10 @@ void CheckPaths(RunContext& context, BoardCheck& check) {
   for (const SysPathUse& use : kSysPathUses) {
     PathFinding found = CheckPath(context.env, use, context.SysPaths.*use.member);
     if (found.problem) {
-      check.problems.push_back("SYSPATHS.CFG " + found.field + " " + found.board_path + ": " +
-                               found.state + (found.detail.empty() ? "" : " (" + found.detail + ")"));
+      check.problems.push_back(
+          "SYSPATHS.CFG " + found.field +
+          (found.board_path.empty() ? "" : " " + found.board_path) + ": " + found.state +
+          (found.detail.empty() ? "" : " (" + found.detail + ")"));
     }
     check.paths.push_back(std::move(found));
   }
@@ -178,7 +180,11 @@ void AddActions(const RunContext& context, const RunAccount& account,
       action = found.cd_rom && !context.options.ScanCDROMs ? "pass it over: on a CD-ROM (/SCD scans it)"
                                                             : "not reach it";
     } else if (!scanned->failures.empty()) {
-      action = "leave it alone: " + scanned->failures.front().text;
+      // The scan names the database in its failure; the line already does.
+      std::string text = scanned->failures.front().text;
+      std::string named = "Database " + found.name + ": ";
+      if (text.rfind(named, 0) == 0) text.erase(0, named.size());
+      action = "leave it alone: " + text;
       found.problem = true;
     } else if (held.count(found.name) > 0) {
       found.held = true;
@@ -236,9 +242,8 @@ BoardCheck CheckBoard(RunSession& session, PreviewEnv& env) {
   context.recorder = &account;
 
   CheckPaths(context, check);
-  for (const Status& s : {CheckRunPaths(context.SysPaths),
-                          CheckWorkDirectories(context.env, context.SysPaths)}) {
-    if (!s.ok()) check.problems.push_back(s.message());
+  if (Status s = CheckWorkDirectories(context.env, context.SysPaths); !s.ok()) {
+    check.problems.push_back(s.message());
   }
   bool paths_ready = check.problems.empty();
   // A directory that cannot be read is one problem, not one for each file in it.
@@ -259,7 +264,7 @@ BoardCheck CheckBoard(RunSession& session, PreviewEnv& env) {
     }
     AddActions(context, account, session.progress.SkippedDatabases(), check);
   } else {
-    for (DatabaseFinding& found : check.databases) found.action += "not read it: see the problems";
+    for (DatabaseFinding& found : check.databases) found.action += "not checked: SYSPATHS.CFG has problems";
   }
   for (const LoggedFailure& failure : account.other_failures()) {
     check.problems.push_back(failure.procedure + ": " + failure.text);

@@ -10,47 +10,6 @@
 namespace marlwick::testing_support {
 namespace {
 
-// Every name under `root` with its bytes (a directory's as empty, a link's as its target).
-std::map<std::string, std::string> Snapshot(const std::string& root) {
-  std::map<std::string, std::string> tree;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    std::string name = entry.path().string();
-    if (entry.is_symlink()) {
-      tree[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
-    } else if (entry.is_directory()) {
-      tree[name] = "directory";
-    } else {
-      tree[name] = ReadBytes(name);
-    }
-  }
-  return tree;
-}
-
-// The names whose bytes differ between two snapshots, or that only one of them has.
-std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
-                                 const std::map<std::string, std::string>& after) {
-  std::vector<std::string> names;
-  for (const auto& [name, bytes] : before) {
-    auto found = after.find(name);
-    if (found == after.end() || found->second != bytes) names.push_back(name);
-  }
-  for (const auto& [name, bytes] : after) {
-    if (before.count(name) == 0) names.push_back(name);
-  }
-  return names;
-}
-
-std::vector<std::string> Lines(const std::string& text, const std::string& end) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size();) {
-    size_t next = text.find(end, at);
-    if (next == std::string::npos) next = text.size();
-    lines.push_back(text.substr(at, next - at));
-    at = next + end.size();
-  }
-  return lines;
-}
-
 struct PreviewCase {
   const char* name;
   const char* switches;  // given to the preview and then to the real run

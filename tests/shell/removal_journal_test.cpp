@@ -45,14 +45,6 @@ class RemovalJournalTest : public SyncTest {
     before_["GONE"] = Database("GONE");
   }
 
-  // Starts the program as its arguments ask, as main() does.
-  ExitStatus Start(const std::vector<std::string>& arguments) {
-    output_.str("");
-    errors_.str("");
-    app_ = std::make_unique<Application>(env_, view_);
-    return app_->Start(ReadStartArguments(arguments), output_, errors_);
-  }
-
   std::vector<JournalRemoval> Outstanding() {
     JournalContent content;
     EXPECT_TRUE(ReadJournal(Env::Default(), Home(kJournalName), &content).ok());

@@ -15,6 +15,45 @@ std::string MakeRoot(const TempDir& dir) {
 
 }  // namespace
 
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    std::string name = entry.path().string();
+    if (entry.is_symlink()) {
+      tree[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      tree[name] = "directory";
+    } else {
+      tree[name] = ReadBytes(name);
+    }
+  }
+  return tree;
+}
+
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : before) {
+    auto found = after.find(name);
+    if (found == after.end() || found->second != bytes) names.push_back(name);
+  }
+  for (const auto& [name, bytes] : after) {
+    if (before.count(name) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> Lines(const std::string& text, const std::string& end) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t next = text.find(end, at);
+    if (next == std::string::npos) next = text.size();
+    lines.push_back(text.substr(at, next - at));
+    at = next + end.size();
+  }
+  return lines;
+}
+
 void RecordingWatcher::Progress(const RunProgress& progress) {
   std::string text = ProgressLine::ProgressText(progress);
   if (texts.empty() || texts.back() != text) texts.push_back(text);
@@ -33,6 +72,13 @@ ExitStatus SyncTest::Run(const std::string& command_line, RunWatcher* watcher) {
   app_ = std::make_unique<Application>(env_, view_);
   if (watcher != nullptr) app_->SetWatcher(watcher);
   return app_->Main(command_line, output_, errors_);
+}
+
+ExitStatus SyncTest::Start(const std::vector<std::string>& arguments) {
+  output_.str("");
+  errors_.str("");
+  app_ = std::make_unique<Application>(env_, view_);
+  return app_->Start(ReadStartArguments(arguments), output_, errors_);
 }
 
 std::unique_ptr<File> SyncTest::Hold(const std::string& path) {

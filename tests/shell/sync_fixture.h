@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,6 +17,14 @@
 #include "support/temp_dir.h"
 
 namespace marlwick::testing_support {
+
+// Every name under `root` with its bytes (a directory's as empty, a link's as its target).
+std::map<std::string, std::string> Snapshot(const std::string& root);
+// The names whose bytes differ between two snapshots, or that only one of them has.
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after);
+// `text` cut at each `end`.
+std::vector<std::string> Lines(const std::string& text, const std::string& end);
 
 // A face that records what the run asked of it and can press Cancel at a chosen moment.
 class RecordingView : public HeadlessView {
@@ -59,6 +68,8 @@ class SyncTest : public ::testing::Test {
   // Runs start-up with the command line; the output of help or version goes to `output_`. A
   // quiet run is watched by `watcher` when one is given.
   ExitStatus Run(const std::string& command_line, RunWatcher* watcher = nullptr);
+  // Starts the program as its arguments ask, as main() does, with fresh output and errors.
+  ExitStatus Start(const std::vector<std::string>& arguments);
   std::string Home(const std::string& name) const { return board_.Path(BoardDir::kHome, name); }
   std::string Data(const std::string& name) const { return board_.Path(BoardDir::kData, name); }
   std::string FileDb(const std::string& name) const { return board_.Path(BoardDir::kFileDb, name); }
