@@ -277,12 +277,12 @@ ExitStatus Application::QuietRun(std::ostream& err) {
 
 ExitStatus Application::Check(std::ostream& out) {
   BoardCheck check = CheckBoard(session_, env_);
-  if (check_json_) {
-    out << JsonDocumentText(BoardCheckDocument(check, HomeDirectoryShown(), BoardTextUtf8()));
-  } else {
-    out << BoardCheckText(check, BoardTextDisplay());
-  }
-  out.flush();
+  // A desktop start without a console shows it in a box, as it shows its help.
+  Answer(out,
+         check_json_
+             ? JsonDocumentText(BoardCheckDocument(check, HomeDirectoryShown(), BoardTextUtf8()))
+             : BoardCheckText(check, BoardTextDisplay()),
+         check.problems.empty() ? MessageIcon::kInformation : MessageIcon::kWarning);
   return check.problems.empty() ? ExitStatus::kDone : ExitStatus::kRunFailed;
 }
 

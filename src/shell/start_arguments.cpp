@@ -2,9 +2,9 @@
 
 #include <sstream>
 
+#include "platform/text_encoding.h"
 #include "shell/main_window_layout.h"
 #include "shell/option_switches.h"
-#include "platform/text_encoding.h"
 
 namespace marlwick {
 
@@ -108,6 +108,12 @@ std::string UsageText() {
           "  --removed [DATABASE]     list the removed records the journal MARLWICK.JNL keeps\n"
           "  --restore DATABASE       put a database's removed records back from the journal\n"
           "  --since YYYY-MM-DD[THH:MM]  with --restore or --removed: only those removed since\n"
+          "  --check, /CHECK          read the board as a run would and show its paths, its\n"
+          "                           databases with what a run would do to each, its\n"
+          "                           archivers and the problems; changes nothing\n"
+          "  --json                   with --check: the same as one JSON document\n"
+          "  --report FILE            when a run ends (/Q, the window, a preview), write what\n"
+          "                           it did to FILE as JSON, replacing it whole\n"
           "  /KD, /KEEPDESC           a new file that is the same file as one removed record\n"
           "                           (same 8.3 name and size) takes its descriptions\n";
   RunOptions defaults;
@@ -144,7 +150,8 @@ std::string UsageText() {
           "  2        another copy is running for this board, or something other than a\n"
           "           regular file stands where its lock file .marlwick.lock goes\n"
           "  3        the run wrote to BRDERROR.LOG, which says why, or root could not\n"
-          "           become the board's owner\n"
+          "           become the board's owner, or --report could not write its file,\n"
+          "           or --check found problems\n"
           "  4        a start without /Q where there is no terminal for the window\n"
           "  128 + n  stopped by signal n\n\n"
           "Started as root on a board whose home directory belongs to another user, it\n"

@@ -154,6 +154,7 @@ TEST_F(StartupTest, StartArguments) {
     Request request;
     std::optional<std::string> directory;
     const char* command_line;
+    const char* mistake = "";
   } cases[] = {
       {{"/Q", "/ID=a b"}, Request::kRun, std::nullopt, "/Q /ID=a b"},
       {{"-C", "/srv/bbs", "/Q"}, Request::kRun, "/srv/bbs", "/Q"},
@@ -165,12 +166,21 @@ TEST_F(StartupTest, StartArguments) {
       {{"-x", "--quiet"}, Request::kRun, std::nullopt, "-x /QUIET"},  // -x left for the warning
       {{"-q", "/FBBS"}, Request::kRun, std::nullopt, "/QUIET /FBBS"},
       {{"--dry-run", "/FBBS"}, Request::kRun, std::nullopt, "/PREVIEW /FBBS"},
+      {{"/check", "--json", "/SCD"}, Request::kCheck, std::nullopt, "/SCD"},
+      {{"--report", "r.json", "/Q"}, Request::kRun, std::nullopt, "/Q"},
+      {{"--report=r.json", "--dry-run"}, Request::kRun, std::nullopt, "/PREVIEW"},
+      {{"/Q", "--json"}, Request::kRun, std::nullopt, "/Q", "--json goes with --check"},
+      {{"/Q", "--report"}, Request::kRun, std::nullopt, "/Q",
+       "--report needs the file to write the run report to"},
+      {{"--check", "--report", "r.json"}, Request::kCheck, std::nullopt, "",
+       "--report goes with a run: /Q, the window or a preview"},
   };
   for (const Case& c : cases) {
     StartArguments start = ReadStartArguments(c.arguments);
     EXPECT_EQ(start.request, c.request) << c.command_line;
     EXPECT_EQ(start.directory, c.directory) << c.command_line;
     EXPECT_EQ(start.command_line, c.command_line);
+    EXPECT_EQ(start.mistake, c.mistake) << c.command_line;
   }
 }
 
