@@ -220,7 +220,6 @@ Status PreviewDatabaseScan(RunSession& session, PreviewEnv& env, RunAccount& acc
   context.reported_once.clear();
   session.progress.Reset();
   ScanDatabases(session);
-  session.describer.WaitForLastBatch();
   context.recorder = recorder;
   env.End();
   return Status::OK();
@@ -254,7 +253,8 @@ BoardCheck CheckBoard(RunSession& session, PreviewEnv& env) {
     return false;
   };
   if (usable("DataPath")) ReadFacts(context, check);
-  if (usable("HomePath")) {
+  check.home_read = usable("HomePath");
+  if (check.home_read) {
     CheckArchivers(context, check);
     ListDatabases(context, check);
   }

@@ -52,6 +52,7 @@ struct BoardFacts {
 // records. Texts taken from the board keep the board's bytes.
 struct BoardCheck {
   std::vector<PathFinding> paths;
+  bool home_read = false;  // HomePath could be read: the configuration and ARCS.CFG were looked at
   bool walked = false;  // DBGROUP.CFG and DATABASE.CFG were there
   std::vector<DatabaseFinding> databases;
   bool archivers_file = false;  // ARCS.CFG is there

@@ -70,7 +70,9 @@ std::string BoardCheckText(const BoardCheck& check, const BoardTextDisplay& disp
                     Number(db.records),
                     YesNo(db.held), YesNo(db.network), YesNo(db.cd_rom), db.action});
   }
-  if (rows.empty()) {
+  if (!check.home_read) {
+    out << "  not read: HomePath has a problem\n";
+  } else if (rows.empty()) {
     out << "  none\n";
   } else {
     Table(out,
@@ -88,7 +90,9 @@ std::string BoardCheckText(const BoardCheck& check, const BoardTextDisplay& disp
     rows.push_back({use.signature, program(use.extractor, use.extractor_found),
                     program(use.commenter, use.commenter_found), YesNo(use.read_in_process)});
   }
-  if (!check.archivers_file) {
+  if (!check.home_read) {
+    out << "  not read: HomePath has a problem\n";
+  } else if (!check.archivers_file) {
     out << "  none: archives are described from FILES.BBS or their names\n";
   } else {
     Table(out, {"Signature", "Extracts with", "Comments with", "Read in-process"}, rows);
@@ -96,18 +100,18 @@ std::string BoardCheckText(const BoardCheck& check, const BoardTextDisplay& disp
 
   const BoardFacts& facts = check.facts;
   out << "\nBoard\n";
-  if (!facts.read) out << "  not read: DataPath has a problem\n";
-  if (facts.read) rows = {
-      {"USERFILE.DAT record 1 (the uploader)", display.Show(facts.uploader)},
-      {"NET.1 systemid", facts.system_id.empty() ? "-" : display.Show(facts.system_id)},
-      {"DBSEQ.DAT next number",
-       Number(facts.next_sequence) +
-           (facts.sequence_file ? "" : " (no DBSEQ.DAT yet)")},
-      {"STATKELB.DAT counters at bytes 52 and 56",
-       Number(facts.statistics_at52) + ", " + Number(facts.statistics_at56) +
-           (facts.statistics_file ? "" : " (no STATKELB.DAT yet: a run makes it)")},
-  };
-  if (facts.read) Table(out, {"File", "Value"}, rows);
+  if (facts.read) {
+    Table(out, {"File", "Value"},
+          {{"USERFILE.DAT record 1 (the uploader)", display.Show(facts.uploader)},
+           {"NET.1 systemid", facts.system_id.empty() ? "-" : display.Show(facts.system_id)},
+           {"DBSEQ.DAT next number",
+            Number(facts.next_sequence) + (facts.sequence_file ? "" : " (no DBSEQ.DAT yet)")},
+           {"STATKELB.DAT counters at bytes 52 and 56",
+            Number(facts.statistics_at52) + ", " + Number(facts.statistics_at56) +
+                (facts.statistics_file ? "" : " (no STATKELB.DAT yet: a run makes it)")}});
+  } else {
+    out << "  not read: DataPath has a problem\n";
+  }
 
   out << "\n";
   for (const std::string& problem : check.problems) {
@@ -170,6 +174,7 @@ json BoardCheckDocument(const BoardCheck& check, const std::string& board,
       {"format", kJsonFormat},
       {"board", JsonText(board)},
       {"paths", paths},
+      {"home_read", check.home_read},
       {"configured", check.walked},
       {"databases", databases},
       {"archivers_file", check.archivers_file},

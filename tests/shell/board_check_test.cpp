@@ -68,14 +68,20 @@ class BoardCheckTest : public SyncTest {
 };
 
 TEST_F(BoardCheckTest, AReadyBoardInAlignedColumnsChangesNothing) {
+  // An earlier run was ended inside the swap of DOCS.
+  board_.WriteFile(BoardDir::kTemp, "DOCS.DAT", ReadBytes(FileDb("DOCS.DAT")));
+  board_.WriteFile(BoardDir::kTemp, "DOCS.MOV", "DOCS.DAT\r\nEND\r\n");
   EXPECT_EQ(Check(), ExitStatus::kDone) << output_.str() << errors_.str();
+  EXPECT_NE(LineOf("DOCS ").find("complete an earlier run's move back, then keep it"),
+            std::string::npos)
+      << output_.str();
   std::string uploads = LineOf("UPLOADS ");
   EXPECT_NE(uploads.find("C:\\BBS\\FILES\\UPLOADS"), std::string::npos) << uploads;
   EXPECT_NE(uploads.find("keep it; remove 1 record whose file is gone"), std::string::npos);
   EXPECT_NE(LineOf("DOCS ").find(" yes "), std::string::npos);  // NAME.NET
   EXPECT_NE(LineOf("DISC ").find("pass it over: on a CD-ROM"), std::string::npos);
   // The columns line up: the action starts at the same place in every database's line.
-  EXPECT_EQ(LineOf("UPLOADS ").find("keep"), LineOf("DOCS ").find("keep"));
+  EXPECT_EQ(LineOf("UPLOADS ").find("keep"), LineOf("DISC ").find("pass"));
   EXPECT_NE(LineOf("DBSEQ.DAT next number").find("42"), std::string::npos);
   EXPECT_NE(LineOf("STATKELB.DAT counters").find("7, 9"), std::string::npos);
   EXPECT_NE(LineOf("USERFILE.DAT record 1").find("Sysop Sam"), std::string::npos);
