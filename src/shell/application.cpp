@@ -18,8 +18,8 @@
 #include "shell/board_check_output.h"
 #include "shell/command_line.h"
 #include "shell/option_switches.h"
-#include "shell/preview_directory.h"
 #include "shell/json_document.h"
+#include "shell/preview_directory.h"
 #include "shell/removed_records.h"
 #include "shell/run_report.h"
 #include "sync/change_directory.h"
@@ -423,8 +423,9 @@ void Application::Click(Control control) {
       LocalTime started = env_.Now();
       bool completed = false;
       RunSummary summary = driver_.Run(false, &completed);
-      form_.ReportRunEnd(summary, completed, ErrorLogShown());
+      // Written as the run ends, not once its end box is closed.
       WriteReport("window", started, summary, completed, nullptr);
+      form_.ReportRunEnd(summary, completed, ErrorLogShown());
       break;
     }
     case Control::cmdStop:
