@@ -76,15 +76,7 @@ std::string DecodeUtf16(std::string_view text, ByteOrder& order) {
 
 std::string DecodeUtf8(std::string_view text) {
   if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
-  std::string out;
-  for (size_t at = 0; at < text.size();) {
-    if (std::optional<char32_t> c = NextUtf8(text, at)) {
-      AppendUtf8(out, *c);
-    } else {
-      out += kUndecodable;
-    }
-  }
-  return out;
+  return WellFormedUtf8(text, std::string_view(&kUndecodable, 1));
 }
 
 }  // namespace

@@ -369,7 +369,7 @@ bool Application::WriteReport(const char* mode, const LocalTime& started,
   RunReportFacts facts{mode,
                        HomeDirectoryShown(),
                        started,
-                       env_.Now(),
+                       driver_.last_run_ended(),
                        RunStatus(summary, completed),
                        completed,
                        session_.progress.SkippedDatabases()};

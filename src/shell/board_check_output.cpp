@@ -45,6 +45,11 @@ std::string Number(const std::optional<T>& value) {
   return value ? std::to_string(*value) : "-";
 }
 
+// A directory of this system, null where a path names none.
+json DirectoryOf(const std::string& directory) {
+  return directory.empty() ? json(nullptr) : json(JsonText(directory));
+}
+
 template <typename T>
 json Optional(const std::optional<T>& value) {
   return value ? json(*value) : json(nullptr);
@@ -130,7 +135,7 @@ json BoardCheckDocument(const BoardCheck& check, const std::string& board,
   for (const PathFinding& path : check.paths) {
     paths.push_back({{"field", path.field},
                      {"board_path", utf8.Convert(path.board_path)},
-                     {"directory", path.directory.empty() ? json(nullptr) : json(JsonText(path.directory))},
+                     {"directory", DirectoryOf(path.directory)},
                      {"state", path.state},
                      {"detail", utf8.Convert(path.detail)},
                      {"problem", path.problem}});
@@ -140,7 +145,7 @@ json BoardCheckDocument(const BoardCheck& check, const std::string& board,
     databases.push_back({{"name", utf8.Convert(db.name)},
                          {"group", utf8.Convert(db.group)},
                          {"board_path", utf8.Convert(db.board_path)},
-                         {"directory", db.directory.empty() ? json(nullptr) : json(JsonText(db.directory))},
+                         {"directory", DirectoryOf(db.directory)},
                          {"records", Optional(db.records)},
                          {"held", db.held},
                          {"network", db.network},

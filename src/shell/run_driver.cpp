@@ -33,6 +33,7 @@ bool RunDriver::UpdateFiles() {
   MainWindowView& view = form_.view();
   RunProgress& progress = session_.progress;
   bool completed = false;
+  std::optional<LocalTime> ended;
   context_.RunActive = true;
   view.SetBusyPointer(true);
   form_.EnterRunState();
@@ -64,12 +65,14 @@ bool RunDriver::UpdateFiles() {
     progress.SetPhase(context_.StopRequested != 0 || signalled ? ScanPhase::kStopped
                                                                : ScanPhase::kFinished);
     progress.SetPercentDone(std::nullopt);
+    ended = context_.env.Now();
     // A program told to end waits for nobody to close a message.
     if (!context_.QuietMode && !signalled) {
       view.ShowMessage("Scanning Completed.", kAppTitle, MessageIcon::kInformation);
     }
     completed = true;
   });
+  last_run_ended_ = ended.value_or(context_.env.Now());
   CloseRunLog(context_);
   session_.journal.reset();
   // After a failure of its own steps the run still returns the window to idle, so that it can

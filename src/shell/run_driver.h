@@ -23,6 +23,10 @@ class RunDriver {
   // ends next.
   RunSummary Run(bool wait_for_last_batch, bool* completed);
 
+  // When the last run's work ended: before the window's completion box, which waits for the
+  // person at the window.
+  const LocalTime& last_run_ended() const { return last_run_ended_; }
+
  private:
   // One synchronisation run. False when the run driver's own steps failed.
   bool UpdateFiles();
@@ -34,6 +38,7 @@ class RunDriver {
   RunSession& session_;
   frmMain& form_;
   // The error-log lines counted into a run's summary so far.
+  LocalTime last_run_ended_;
   int64_t failures_counted_ = 0;
   int64_t unwritten_counted_ = 0;
 };
