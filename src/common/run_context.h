@@ -55,6 +55,9 @@ struct RunContext {
   // the path it was opened by.
   std::string run_log_path;
   std::unique_ptr<File> run_log;
+  // Set for a run that adds to the run log instead of starting it afresh: the first entry it
+  // writes goes after a header of its own (see MarlwickLog).
+  bool run_log_header_due = false;
 };
 
 }  // namespace marlwick

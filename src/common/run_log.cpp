@@ -61,17 +61,19 @@ void MarlwickLog(RunContext& context, const std::string& file_name, const std::s
           env.OpenFile(path, Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways, &file));
       ThrowIfFailed(file->WriteAt(0, Header(env)));
       ThrowIfFailed(file->Close());
+      context.run_log_header_due = false;
     }
     std::string entry = EntryLine(file_name, db_name, description, added);
     if (entry.empty()) return;
 
-    std::string line = entry + kCrLf;
+    std::string line = (context.run_log_header_due ? Header(env) : "") + entry + kCrLf;
     if (!context.run_log) {
       ThrowIfFailed(env.OpenFile(path, Access::kAppend, Share::kDenyNone, Disposition::kOpenAlways,
                                  &context.run_log));
       context.run_log_path = path;
     }
     Status written = context.run_log->Append(line);
+    if (written.ok()) context.run_log_header_due = false;
     // A handle that failed once is opened again for the next line, as every line once was.
     if (!written.ok()) CloseRunLog(context);
     ThrowIfFailed(written);

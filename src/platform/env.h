@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/change_watch.h"
 #include "platform/status.h"
 
 namespace marlwick {
@@ -121,6 +122,9 @@ class InstanceLock {
   virtual ~InstanceLock() = default;
   // True, once each, for every later start that asked this copy to come to the front.
   virtual bool TakeActivationRequest() = 0;
+  // Lets a later start know that the copy holding the lock is a watcher (see
+  // Env::WatcherOfBoard), for as long as the lock is held.
+  virtual Status MarkAsWatcher() = 0;
 };
 
 // The operating-system layer: the only door through which the engine reaches files, the
@@ -201,12 +205,22 @@ class Env {
   // Asks the copy holding the lock of `home_directory` to come to the front. Best effort: a
   // copy that does not answer is left alone.
   virtual void ActivatePrevInstance(const std::string& home_directory) = 0;
+  // True when the copy holding the lock of `home_directory` marked itself as a watcher
+  // (InstanceLock::MarkAsWatcher); `process` is its process id.
+  virtual bool WatcherOfBoard(const std::string& home_directory, int64_t* process) = 0;
 
   // From here on the system's requests to end the program (SIGINT, SIGTERM, SIGHUP) no
   // longer end it at once: StopSignal reports them, and the run stops at the next file.
   virtual void WatchStopSignals() = 0;
   // The first such request received, as its signal number; 0 while there is none.
   virtual int StopSignal() = 0;
+  // Watch mode, the daemons' convention: from now on SIGHUP asks for the configuration to be
+  // read again instead of ending the program. Nothing where the system has no such signal.
+  virtual void TreatHangUpAsReload() = 0;
+  // True, once, after each such request.
+  virtual bool TakeReloadRequest() = 0;
+  // The system's change notification for directories; fails where the system offers none.
+  virtual Status OpenChangeWatch(std::unique_ptr<ChangeWatch>* watch) = 0;
 
   // Opens a web address with the user's browser; fails when there is none to open it.
   virtual Status OpenWebAddress(const std::string& address) = 0;
@@ -280,6 +294,14 @@ class EnvWrapper : public Env {
   }
   void ActivatePrevInstance(const std::string& home_directory) override {
     target_.ActivatePrevInstance(home_directory);
+  }
+  bool WatcherOfBoard(const std::string& home_directory, int64_t* process) override {
+    return target_.WatcherOfBoard(home_directory, process);
+  }
+  void TreatHangUpAsReload() override { target_.TreatHangUpAsReload(); }
+  bool TakeReloadRequest() override { return target_.TakeReloadRequest(); }
+  Status OpenChangeWatch(std::unique_ptr<ChangeWatch>* watch) override {
+    return target_.OpenChangeWatch(watch);
   }
   void WatchStopSignals() override { target_.WatchStopSignals(); }
   int StopSignal() override { return target_.StopSignal(); }

@@ -10,6 +10,7 @@
 #include "common/board_paths.h"
 #include "common/date_time.h"
 #include "common/error_log.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "common/trap.h"
 #include "platform/ascii_case.h"
@@ -22,6 +23,7 @@
 #include "shell/preview_directory.h"
 #include "shell/removed_records.h"
 #include "shell/run_report.h"
+#include "shell/watch_mode.h"
 #include "sync/change_directory.h"
 #include "sync/removal_restore.h"
 
@@ -169,6 +171,14 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
                       ? Status::OK()
                       : env_.AcquireInstanceLock(kHomeDirectory, &instance_lock_);
   if (locked.sharing_violation()) {
+    // A watcher keeps the board in step already: whoever started this copy is told, also
+    // under cron, so that a schedule the watcher replaces is seen.
+    if (int64_t process = 0; env_.WatcherOfBoard(kHomeDirectory, &process)) {
+      Say(err, "a watcher (marlwick --watch, process " + std::to_string(process) +
+                   ") keeps the board in " + HomeDirectoryShown() +
+                   " in step; this start is not needed");
+      return ExitStatus::kAlreadyRunning;
+    }
     env_.ActivatePrevInstance(kHomeDirectory);
     // Overlapping scheduled runs stay silent; a person at a terminal is told.
     if (watcher_ != nullptr) {
@@ -212,6 +222,11 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
     return Check(out);
   }
   if (journal_request_.request == StartArguments::Request::kRestore) return Restore(out, err);
+  if (journal_request_.request == StartArguments::Request::kWatch) {
+    context_.QuietMode = true;
+    ApplySwitches(command_line);
+    return Watch(err);
+  }
 
   MainWindowView& view = form_.view();
   if (preview || AnyOn(command_line, {kQuietSwitches[0], kQuietSwitches[1]})) {
@@ -273,6 +288,46 @@ ExitStatus Application::QuietRun(std::ostream& err) {
   // A monitor that reads a report it was promised must not read an old one as this run's.
   bool reported = WriteReport("quiet", started, summary, completed, &err);
   return failed || !reported ? ExitStatus::kRunFailed : ExitStatus::kDone;
+}
+
+ExitStatus Application::Watch(std::ostream& err) {
+  std::unique_ptr<ChangeWatch> watch;
+  if (!instance_lock_) {
+    Say(err, "watch mode needs the board's lock file .marlwick.lock in " + HomeDirectoryShown() +
+                 "; see " + ErrorLogShown());
+    return ExitStatus::kRunFailed;
+  }
+  if (Status opened = env_.OpenChangeWatch(&watch); !opened.ok()) {
+    Say(err, "cannot watch the board: " + opened.message());
+    return ExitStatus::kRunFailed;
+  }
+  if (Status marked = instance_lock_->MarkAsWatcher(); !marked.ok()) {
+    Say(err, "a later start cannot be told that a watcher runs: " + marked.message());
+  }
+  env_.TreatHangUpAsReload();
+  auto synchronise = [&](const std::string& database) {
+    auto started = std::chrono::steady_clock::now();
+    LocalTime started_at = env_.Now();
+    bool completed = false;
+    RunSummary summary = driver_.Run(true, &completed, database);
+    err << SummaryText(summary, std::chrono::steady_clock::now() - started, ErrorLogShown(),
+                       database.empty() ? "marlwick" : "marlwick: " + database)
+        << "\n";
+    for (const std::string& lost : summary.lost_databases) Say(err, lost);
+    err.flush();
+    WriteReport("watch", started_at, summary, completed, &err);
+  };
+  auto reload = [&] {
+    if (!LoadSysPaths(context_)) Say(err, "SYSPATHS.CFG is gone; the board is read as it was");
+  };
+  WatchMode mode(context_, *watch, err,
+                 std::chrono::seconds(PositiveNumberSetting(kSettleSecondsVariable,
+                                                            kDefaultSettleSeconds, 3600)),
+                 std::chrono::minutes(PositiveNumberSetting(kRescanMinutesVariable,
+                                                            kDefaultRescanMinutes, 10080)),
+                 WatchActions{synchronise, reload});
+  mode.Run();
+  return ExitStatus::kDone;
 }
 
 ExitStatus Application::Check(std::ostream& out) {

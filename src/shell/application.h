@@ -101,6 +101,9 @@ class Application : public EventPump, public MainWindowEvents {
   // A run that changes nothing on the board: what it would write to the run log goes to
   // `out`, then the summary line; error lines go to `err`.
   ExitStatus PreviewRun(std::ostream& out, std::ostream& err);
+  // --watch: synchronises the board, then each database whose directory changes, until a stop
+  // signal; each synchronisation's summary goes to `err` as one line.
+  ExitStatus Watch(std::ostream& err);
   // --check: how the board is read, on `out`; nothing is changed.
   ExitStatus Check(std::ostream& out);
   // With --report: writes the report of the run that began at `started` (`mode` names how it

@@ -29,7 +29,7 @@ void RunDriver::OpenRemovalJournal() {
   }
 }
 
-bool RunDriver::UpdateFiles() {
+bool RunDriver::UpdateFiles(const std::string& database) {
   MainWindowView& view = form_.view();
   RunProgress& progress = session_.progress;
   bool completed = false;
@@ -50,16 +50,19 @@ bool RunDriver::UpdateFiles() {
     ThrowIfFailed(CheckRunPaths(context_.SysPaths));
     ThrowIfFailed(CheckWorkDirectories(context_.env, context_.SysPaths));
     std::string run_log = BoardFilePath(context_.SysPaths.HomePath, kRunLogName);
+    bool whole_board = database.empty();
     if (context_.preview == nullptr) {
       CloseRunLog(context_);
-      DeleteFileIfExists(context_.env, run_log);
+      if (whole_board) DeleteFileIfExists(context_.env, run_log);
       OpenRemovalJournal();
     }
+    context_.run_log_header_due = !whole_board;
+    session_.only_database = database;
     ScanDatabases(session_);
     ScanDirectories(session_);
     // Each database counted its files as it gained them; what is left is what they could not.
     ThrowIfFailed(AddToStatistics(context_, session_.statistics_pending));
-    if (!FileExists(context_.env, run_log)) MarlwickLog(context_, "", "", "", false);
+    if (whole_board && !FileExists(context_.env, run_log)) MarlwickLog(context_, "", "", "", false);
     DeleteFileIfExists(context_.env, BoardFilePath(context_.SysPaths.ScratchPath, "*.*"));
     bool signalled = context_.StopSignalled();
     progress.SetPhase(context_.StopRequested != 0 || signalled ? ScanPhase::kStopped
@@ -73,6 +76,8 @@ bool RunDriver::UpdateFiles() {
     completed = true;
   });
   last_run_ended_ = ended.value_or(context_.env.Now());
+  session_.only_database.clear();
+  context_.run_log_header_due = false;
   CloseRunLog(context_);
   session_.journal.reset();
   // After a failure of its own steps the run still returns the window to idle, so that it can
@@ -83,11 +88,12 @@ bool RunDriver::UpdateFiles() {
   return completed;
 }
 
-RunSummary RunDriver::Run(bool wait_for_last_batch, bool* completed) {
+RunSummary RunDriver::Run(bool wait_for_last_batch, bool* completed,
+                          const std::string& database) {
   // The first run also answers for the lines the start-up wrote.
   int64_t failures_before = failures_counted_;
   int64_t unwritten_before = unwritten_counted_;
-  *completed = UpdateFiles();
+  *completed = UpdateFiles(database);
   // The last batch may still be putting the board's comment into an archive, or extracting
   // into a preview's directory, which must not go before it ends.
   if (wait_for_last_batch) session_.describer.WaitForLastBatch();

@@ -20,8 +20,9 @@ class RunDriver {
   // UpdateFiles and what it did. The first run also answers for the error-log lines the
   // start-up wrote; each later one for its own. A run in the window leaves its last batch
   // running; a quiet run or a preview waits for it (`wait_for_last_batch`), as the process
-  // ends next.
-  RunSummary Run(bool wait_for_last_batch, bool* completed);
+  // ends next. A run of one `database` (watch mode) keeps the run log and adds its entries,
+  // after a header of its own, only when it has any.
+  RunSummary Run(bool wait_for_last_batch, bool* completed, const std::string& database = "");
 
   // When the last run's work ended: before the window's completion box, which waits for the
   // person at the window.
@@ -29,7 +30,7 @@ class RunDriver {
 
  private:
   // One synchronisation run. False when the run driver's own steps failed.
-  bool UpdateFiles();
+  bool UpdateFiles(const std::string& database);
   // Opens the board's removal journal for a run that changes the board, dropping what it
   // need not keep any more.
   void OpenRemovalJournal();

@@ -45,6 +45,8 @@ StartArguments ReadStartArguments(const std::vector<std::string>& arguments) {
       start.since = word.substr(8);
     } else if (word == "--check" || UpperCase(word) == "/CHECK") {
       start.request = StartArguments::Request::kCheck;
+    } else if (word == "--watch" || UpperCase(word) == "/WATCH") {
+      start.request = StartArguments::Request::kWatch;
     } else if (word == "--json") {
       start.json = true;
     } else if (word == "--report") {
@@ -82,7 +84,8 @@ StartArguments ReadStartArguments(const std::vector<std::string>& arguments) {
   if (start.json && start.request != StartArguments::Request::kCheck) {
     start.mistake = "--json goes with --check";
   }
-  if (start.report && start.request != StartArguments::Request::kRun) {
+  if (start.report && start.request != StartArguments::Request::kRun &&
+      start.request != StartArguments::Request::kWatch) {
     start.mistake = "--report goes with a run: /Q, the window or a preview";
   }
   if (help) {
@@ -112,6 +115,8 @@ std::string UsageText() {
           "                           databases with what a run would do to each, its\n"
           "                           archivers and the problems; changes nothing\n"
           "  --json                   with --check: the same as one JSON document\n"
+          "  --watch, /WATCH          stay running: synchronise the board, then each database\n"
+          "                           once the files that change in its directory settle\n"
           "  --report FILE            when a run ends (/Q, the window, a preview), write what\n"
           "                           it did to FILE as JSON, replacing it whole\n"
           "  /KD, /KEEPDESC           a new file that is the same file as one removed record\n"
@@ -140,6 +145,10 @@ std::string UsageText() {
           "  MARLWICK_COMMENT_SECONDS  how long a comment command is waited for; it is\n"
           "                     never ended, only left running (default 600)\n"
           "  MARLWICK_KEEP_DAYS  how many days the journal keeps removed records (default 90)\n"
+          "  MARLWICK_SETTLE_SECONDS  watch mode: how long a new file must stay unchanged\n"
+          "                     before its database is synchronised (default 5)\n"
+          "  MARLWICK_RESCAN_MINUTES  watch mode: how often the whole board is synchronised\n"
+          "                     for what changes cannot show (default 60)\n"
           "  MARLWICK_ARCHIVES  external: every archive's description file is extracted by its\n"
           "                     ARCS.CFG command, none is read in-process\n\n"
           "Exit status:\n"
@@ -148,8 +157,9 @@ std::string UsageText() {
           "  1        no SYSPATHS.CFG in the board's home directory (or -C failed, or\n"
           "           --restore lacks its database or --since its date, or --json or\n"
           "           --report is given where it does not belong)\n"
-          "  2        another copy is running for this board, or something other than a\n"
-          "           regular file stands where its lock file .marlwick.lock goes\n"
+          "  2        another copy is running for this board (a watcher is named), or\n"
+          "           something other than a regular file stands where its lock file\n"
+          "           .marlwick.lock goes\n"
           "  3        the run wrote to BRDERROR.LOG, which says why, or root could not\n"
           "           become the board's owner, or --report could not write its file,\n"
           "           or --check found problems\n"

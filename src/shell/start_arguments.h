@@ -16,6 +16,7 @@ struct StartArguments {
     kListRemoved,  // --removed [DATABASE]: the removal journal's records
     kRestore,      // --restore DATABASE [--since WHEN]
     kCheck,        // --check or /CHECK: how the board is read, nothing changed
+    kWatch,        // --watch or /WATCH: stays running, synchronising what changes
   };
   Request request = Request::kRun;
   // The database of --removed (none: every one) or --restore, as typed.
@@ -37,7 +38,8 @@ struct StartArguments {
 
 // Reads -h/--help, -V/--version, -C DIR (also -CDIR, --directory DIR, --directory=DIR),
 // --removed [DATABASE], --restore DATABASE [--since WHEN] (also --since=WHEN), --check (also
-// /CHECK in any case) with --json, and --report FILE (also --report=FILE). Help wins over
+// /CHECK in any case) with --json, --report FILE (also --report=FILE) and --watch (also /WATCH
+// in any case). Help wins over
 // version, and both over the other requests; every other argument is left for the board's
 // switches, --dry-run as the board's /PREVIEW.
 StartArguments ReadStartArguments(const std::vector<std::string>& arguments);

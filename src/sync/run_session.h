@@ -42,6 +42,8 @@ struct RunSession {
   std::optional<MovedFiles> moved_files;
   // What the run says of each database that lost every record (see LostDatabaseText).
   std::vector<std::string> lost_databases;
+  // A run of one database (watch mode): the scans pass over every other; "" for all.
+  std::string only_database;
 };
 
 }  // namespace marlwick

@@ -26,6 +26,7 @@ void RunScan(RunSession& session, const ScanFrame& frame,
     hooks.process_database = [&](DatabaseRecord& db, const WalkPosition& position) {
       progress.SetDatabasePosition(position.database_number, position.database_count);
       std::string name = UpperCase(Trim(db.Text(DatabaseRecordLayout::kName)));
+      if (!session.only_database.empty() && name != session.only_database) return;
       RunRecorder* recorder = context.recorder;
       if (recorder != nullptr) recorder->DatabaseBegun(name);
       TrapAndLog(context, frame.procedure, "modMarlwick", [&] {

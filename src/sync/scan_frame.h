@@ -17,7 +17,8 @@ struct ScanFrame {
 };
 
 // Shows the scan's phase and first progress figure, walks the databases with the progress
-// shown after every record of the walk, and hands each selected database to `scan`. A failure
+// shown after every record of the walk, and hands each selected database to `scan` (only the
+// session's one database, when it names one). A failure
 // while working on a database is logged under the scan's name with the database's name and
 // ends only that database's work; a failure of the walk itself ends the scan.
 void RunScan(RunSession& session, const ScanFrame& frame,

@@ -20,6 +20,7 @@ namespace marlwick::posix {
 namespace {
 
 constexpr char kLockFileName[] = ".marlwick.lock";
+constexpr off_t kWatcherMarkByte = 1;
 
 // The abstract socket address of a board: named by its home directory's device and inode, so
 // that every path to the directory (a link, a bind mount) names the same board.
@@ -55,6 +56,18 @@ class PosixInstanceLock : public InstanceLock {
     // The connection is the whole request; nothing is read from it.
     close(peer);
     return true;
+  }
+
+  // A read lock of the record kind on the lock file's second byte: the kernel keeps it with
+  // the flock and tells any process that asks who holds it (WatcherHoldingLock).
+  Status MarkAsWatcher() override {
+    struct flock mark {};
+    mark.l_type = F_RDLCK;
+    mark.l_whence = SEEK_SET;
+    mark.l_start = kWatcherMarkByte;
+    mark.l_len = 1;
+    if (fcntl(lock_fd_.get(), F_SETLK, &mark) != 0) return ErrnoError(errno, "fcntl", kLockFileName);
+    return Status::OK();
   }
 
  private:
@@ -130,6 +143,20 @@ Status AcquirePosixInstanceLock(const std::string& home_directory,
   fd.release();
   *lock = std::make_unique<PosixInstanceLock>(lock_fd, ListenForKnocks(home_directory));
   return Status::OK();
+}
+
+bool WatcherHoldingLock(const std::string& home_directory, int64_t* process) {
+  std::string path = JoinPosix(home_directory, kLockFileName);
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  struct flock asked {};
+  asked.l_type = F_WRLCK;
+  asked.l_whence = SEEK_SET;
+  asked.l_start = kWatcherMarkByte;
+  asked.l_len = 1;
+  if (fcntl(fd.get(), F_GETLK, &asked) != 0 || asked.l_type == F_UNLCK) return false;
+  *process = asked.l_pid;
+  return true;
 }
 
 void KnockOnRunningCopy(const std::string& home_directory) {

@@ -14,6 +14,10 @@ namespace marlwick::posix {
 Status AcquirePosixInstanceLock(const std::string& home_directory,
                                 std::unique_ptr<InstanceLock>* lock);
 
+// True when the copy holding the lock of `home_directory` marked itself as a watcher;
+// `process` is its process id.
+bool WatcherHoldingLock(const std::string& home_directory, int64_t* process);
+
 // Knocks on the socket of the copy that holds the lock of `home_directory`.
 void KnockOnRunningCopy(const std::string& home_directory);
 

@@ -14,6 +14,7 @@
 #include "platform/posix/directory_index.h"
 #include "platform/posix/file_swap.h"
 #include "platform/posix/file_transfer.h"
+#include "platform/posix/inotify_watch.h"
 #include "platform/posix/instance_lock.h"
 #include "platform/posix/native_attributes.h"
 #include "platform/posix/owner_switch.h"
@@ -246,8 +247,22 @@ class PosixEnv : public Env {
     std::string native;
     if (NativePath(home_directory, &native).ok()) posix::KnockOnRunningCopy(native);
   }
+  bool WatcherOfBoard(const std::string& home_directory, int64_t* process) override {
+    std::string native;
+    return NativePath(home_directory, &native).ok() &&
+           posix::WatcherHoldingLock(native, process);
+  }
   void WatchStopSignals() override { posix::WatchStopSignals(); }
   int StopSignal() override { return posix::ReceivedStopSignal(); }
+  void TreatHangUpAsReload() override { posix::TreatHangUpAsReload(); }
+  bool TakeReloadRequest() override { return posix::TakeReloadRequest(); }
+  Status OpenChangeWatch(std::unique_ptr<ChangeWatch>* watch) override {
+    return posix::OpenInotifyWatch(
+        [this](const std::string& path, std::string* native) {
+          return resolver_.ResolveExisting(path, native);
+        },
+        watch);
+  }
   Status OpenWebAddress(const std::string& address) override {
     return posix::OpenPosixWebAddress(address);
   }

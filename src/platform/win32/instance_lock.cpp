@@ -16,6 +16,8 @@ class Win32InstanceLock : public InstanceLock {
   // A later start brings this copy's window to the front itself (see ActivatePrevInstance);
   // nothing comes through the lock.
   bool TakeActivationRequest() override { return false; }
+  // Watch mode is not built for Windows yet; no copy is ever a watcher.
+  Status MarkAsWatcher() override { return Status::OK(); }
 
  private:
   UniqueHandle file_;

@@ -208,6 +208,14 @@ class Win32Env : public Env {
 
   void WatchStopSignals() override { win32::WatchStopSignals(); }
   int StopSignal() override { return win32::ReceivedStopSignal(); }
+  // Windows has no hang-up signal to read the configuration again by.
+  void TreatHangUpAsReload() override {}
+  bool TakeReloadRequest() override { return false; }
+  bool WatcherOfBoard(const std::string&, int64_t*) override { return false; }
+  Status OpenChangeWatch(std::unique_ptr<ChangeWatch>* watch) override {
+    watch->reset();
+    return Status::Error(ERROR_NOT_SUPPORTED, "Watch mode is not available on Windows yet");
+  }
 
   Status CheckCanWriteIn(const std::string& directory) override {
     // A handle that may add files to the directory is granted only where the user may write

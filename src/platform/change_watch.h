@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace marlwick {
+
+// What became of a name in a watched directory.
+enum class ChangeKind {
+  kWritten,        // closed after writing
+  kMovedIn,        // moved or renamed into the directory
+  kTouched,        // created, written to or its attributes changed: not done yet
+  kRemoved,        // deleted, or moved away
+  kDirectoryGone,  // the directory itself went (deleted, moved, its file system unmounted)
+  kLost,           // the system dropped changes: anything in any directory may have changed
+};
+
+struct Change {
+  int watch = -1;  // as Add gave it; -1 for kLost
+  ChangeKind kind = ChangeKind::kLost;
+  std::string name;  // the file's name in the directory; "" for the directory itself
+};
+
+// The system's notification of changes in directories, for watch mode: files only, each
+// directory by itself (not its subdirectories).
+class ChangeWatch {
+ public:
+  virtual ~ChangeWatch() = default;
+  // Starts watching a directory (a board path); its changes carry `watch`. `at_limit` is set
+  // when the system's limit on watched directories is what refused it.
+  virtual Status Add(const std::string& directory, int* watch, bool* at_limit) = 0;
+  // Stops watching; changes already waiting may still name it.
+  virtual void Remove(int watch) = 0;
+  // Waits up to `timeout` for changes and appends them. Returns at once, with or without
+  // changes, when a stop or reload request has come (Env::StopSignal, Env::TakeReloadRequest):
+  // between changes the process sleeps in the kernel.
+  virtual Status Wait(std::chrono::milliseconds timeout, std::vector<Change>* changes) = 0;
+};
+
+}  // namespace marlwick

@@ -1,0 +1,192 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "shell/sync_fixture.h"
+#include "support/wait.h"
+
+namespace marlwick::testing_support {
+namespace {
+
+// The built program in watch mode, in the current directory, its standard error in a file.
+class WatcherProcess {
+ public:
+  explicit WatcherProcess(const std::string& log) : log_(log) {
+    std::string binary = MARLWICK_BINARY;
+    char* argv[] = {binary.data(), const_cast<char*>("--watch"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~WatcherProcess() {
+    if (pid_ > 0) Stop(SIGKILL);
+  }
+
+  bool started() const { return pid_ > 0; }
+  // Its standard error so far, line by line.
+  std::vector<std::string> Lines() const { return testing_support::Lines(ReadBytes(log_), "\n"); }
+  // How many of its lines begin with `start`.
+  size_t LinesBeginning(const std::string& start) const {
+    size_t n = 0;
+    for (const std::string& line : Lines()) n += line.rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+  }
+  // How many of its summary lines are led by `lead`.
+  size_t Summaries(const std::string& lead) const { return LinesBeginning(lead + ": "); }
+  // Sends the signal and returns the exit status, -1 when it did not exit.
+  int Stop(int signal_number) {
+    kill(pid_, signal_number);
+    int raw = 0;
+    waitpid(pid_, &raw, 0);
+    pid_ = -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+
+ private:
+  std::string log_;
+  pid_t pid_ = -1;
+};
+
+// A board of two databases watched with a settle time of one second.
+class WatchModeTest : public SyncTest {
+ protected:
+  WatchModeTest() : settle_("MARLWICK_SETTLE_SECONDS", "1") {
+    board_.WriteGroups({MakeGroup("F", "A")});
+    board_.WriteDatabases({MakeDatabase("UPLOADS", board_.BoardPath("FILES\\UPLOADS"), "A"),
+                           MakeDatabase("DOCS", board_.BoardPath("FILES\\DOCS"), "A")});
+    board_.WriteUsers({MakeUser("Sysop Sam")});
+    for (const char* directory : {"FILES/UPLOADS", "FILES/DOCS", "INCOMING"}) {
+      std::filesystem::create_directories(board_.RootPath(directory));
+    }
+    WriteBytes(board_.RootPath("FILES/UPLOADS/old.txt"), "old");
+    board_.WriteFileDatabase("UPLOADS", {{MakeFileRecord("OLD.TXT", "Old"), "old"}});
+    board_.WriteFileDatabase("DOCS", {});
+  }
+
+  // The records' file names of a database.
+  std::vector<std::string> Names(const std::string& database) const {
+    std::vector<std::string> names;
+    for (const FileEntry& entry : Database(database)) {
+      names.push_back(Trim(entry.record.Text(FileRecordLayout::kFileName)));
+    }
+    return names;
+  }
+  bool Holds(const std::string& database, const std::string& name) const {
+    std::vector<std::string> names = Names(database);
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+
+  ScopedEnvVar settle_;
+};
+
+TEST_F(WatchModeTest, NewRenamedSlowAndDeletedFilesAreRecordedOnceTheySettle) {
+  WatcherProcess watcher(dir_.Sub("watch.log"));
+  ASSERT_TRUE(watcher.started());
+  ASSERT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick") == 1; }));
+
+  WriteBytes(board_.RootPath("FILES/UPLOADS/copied.txt"), "copied");
+  WriteBytes(board_.RootPath("INCOMING/moved.txt"), "moved");
+  std::filesystem::rename(board_.RootPath("INCOMING/moved.txt"),
+                          board_.RootPath("FILES/DOCS/moved.txt"));
+  EXPECT_TRUE(WaitUntil([&] { return Holds("UPLOADS", "COPIED.TXT"); }));
+  EXPECT_TRUE(WaitUntil([&] { return Holds("DOCS", "MOVED.TXT"); }));
+
+  // Written slowly: nothing while it is open, one record of its whole size after the last write.
+  {
+    std::unique_ptr<File> slow;
+    ASSERT_TRUE(Env::Default()
+                    .OpenFile(board_.Path(BoardDir::kHome, "../FILES/UPLOADS/slow.txt"),
+                              Access::kWrite, Share::kDenyNone, Disposition::kCreateAlways, &slow)
+                    .ok());
+    for (int part = 0; part < 3; ++part) {
+      ASSERT_TRUE(slow->Append("part " + std::to_string(part) + "\n").ok());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    EXPECT_FALSE(Holds("UPLOADS", "SLOW.TXT"));
+    ASSERT_TRUE(slow->Close().ok());
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Holds("UPLOADS", "SLOW.TXT"); }));
+  for (const FileEntry& entry : Database("UPLOADS")) {
+    if (Trim(entry.record.Text(FileRecordLayout::kFileName)) == "SLOW.TXT") {
+      EXPECT_EQ(entry.record.Int(FileRecordLayout::kFileSize), 21);
+    }
+  }
+
+  std::filesystem::remove(board_.RootPath("FILES/UPLOADS/old.txt"));
+  EXPECT_TRUE(WaitUntil([&] { return !Holds("UPLOADS", "OLD.TXT"); }));
+  EXPECT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick: UPLOADS") == 3; }));
+
+  // The run log keeps the whole board's run and adds each database's entries after a header.
+  std::string log = ReadBytes(Home("MARLWICK.LOG"));
+  for (const char* entry : {"Added..:  COPIED.TXT", "Added..:  MOVED.TXT", "Added..:  SLOW.TXT",
+                            "Removed:  OLD.TXT"}) {
+    EXPECT_NE(log.find(entry), std::string::npos) << entry;
+  }
+  size_t headers = 0;
+  for (size_t at = 0; (at = log.find("Marlwick Log - ", at)) != std::string::npos; ++at) ++headers;
+  // The whole board's run, then one run for DOCS and three for UPLOADS, each with entries.
+  EXPECT_EQ(headers, 5u) << ReadBytes(dir_.Sub("watch.log"));
+  EXPECT_EQ(watcher.Stop(SIGTERM), 128 + SIGTERM);
+}
+
+TEST_F(WatchModeTest, ABurstGivesOneSynchronisationPerDatabase) {
+  WatcherProcess watcher(dir_.Sub("watch.log"));
+  ASSERT_TRUE(watcher.started());
+  ASSERT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick") == 1; }));
+  for (int i = 0; i < 200; ++i) {
+    std::string name = "f" + std::to_string(i) + ".txt";
+    WriteBytes(board_.RootPath("FILES/" + std::string(i % 2 ? "UPLOADS/" : "DOCS/") + name), name);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Database("UPLOADS").size() == 101 && Database("DOCS").size() == 100; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // no further synchronisation
+  EXPECT_EQ(watcher.Summaries("marlwick: UPLOADS"), 1u);
+  EXPECT_EQ(watcher.Summaries("marlwick: DOCS"), 1u);
+  EXPECT_EQ(watcher.Stop(SIGINT), 128 + SIGINT);
+}
+
+TEST_F(WatchModeTest, ANewDatabaseIsWatchedAndAStartBesideTheWatcherIsTurnedAway) {
+  WatcherProcess watcher(dir_.Sub("watch.log"));
+  ASSERT_TRUE(watcher.started());
+  ASSERT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick") == 1; }));
+
+  std::filesystem::create_directories(board_.RootPath("FILES/NEW"));
+  board_.WriteFileDatabase("NEWAREA", {});
+  board_.WriteDatabases({MakeDatabase("UPLOADS", board_.BoardPath("FILES\\UPLOADS"), "A"),
+                         MakeDatabase("DOCS", board_.BoardPath("FILES\\DOCS"), "A"),
+                         MakeDatabase("NEWAREA", board_.BoardPath("FILES\\NEW"), "A")});
+  ASSERT_TRUE(WaitUntil([&] {
+    return watcher.LinesBeginning("marlwick: the configuration was read again; 3 directories") ==
+           1;
+  }));
+  WriteBytes(board_.RootPath("FILES/NEW/fresh.txt"), "fresh");
+  EXPECT_TRUE(WaitUntil([&] { return Holds("NEWAREA", "FRESH.TXT"); }));
+
+  std::string command = std::string(MARLWICK_BINARY) + " /Q 2>&1 </dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[512] = {};
+  size_t got = fread(buffer, 1, sizeof buffer - 1, pipe);
+  int raw = pclose(pipe);
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_NE(std::string(buffer, got).find("marlwick: a watcher (marlwick --watch, process "),
+            std::string::npos)
+      << buffer;
+
+  // Stopped, it leaves every database whole.
+  EXPECT_EQ(watcher.Stop(SIGTERM), 128 + SIGTERM);
+  EXPECT_EQ(Names("UPLOADS"), std::vector<std::string>{"OLD.TXT"});
+  EXPECT_EQ(Names("NEWAREA"), std::vector<std::string>{"FRESH.TXT"});
+}
+
+}  // namespace
+}  // namespace marlwick::testing_support
