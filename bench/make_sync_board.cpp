@@ -8,8 +8,8 @@
 // --archives makes the files not yet listed in the databases whose names end in .zip real zip
 // archives with a FILE_ID.DIZ (first in half of them, last in the others) and a stored payload
 // of tens of KB to a few MB (half the new files), writes an ARCS.CFG entry for unzip and lists
-// those archives, one path a line, in DRIVE/new-archives.txt. --databases makes fewer than 20
-// databases.
+// those archives, one path a line, in DRIVE/new-archives.txt. --databases makes another number
+// of databases, 1 to 100.
 
 #include <array>
 #include <cctype>
@@ -36,6 +36,7 @@ using marlwick::FileRecordLayout;
 using namespace marlwick::testing_support;
 
 constexpr int kDatabases = 20;
+constexpr int kMostDatabases = 100;
 
 struct Options {
   bool archives = false;
@@ -227,8 +228,8 @@ void WriteBoard(const std::string& drive, int files, const std::vector<std::stri
       options.archives = true;
     } else if (arguments[i] == "--databases" && i + 1 < arguments.size()) {
       options.databases = std::atoi(arguments[++i].c_str());
-      if (options.databases < 1 || options.databases > kDatabases) {
-        throw std::runtime_error("--databases takes 1 to 20");
+      if (options.databases < 1 || options.databases > kMostDatabases) {
+        throw std::runtime_error("--databases takes 1 to 100");
       }
     } else {
       throw std::runtime_error("unknown option " + arguments[i]);
