@@ -34,7 +34,7 @@ class ChangeWatch {
   virtual Status Add(const std::string& directory, int* watch, bool* at_limit) = 0;
   // Stops watching; changes already waiting may still name it.
   virtual void Remove(int watch) = 0;
-  // Waits up to `timeout` for changes and appends them. Returns at once, with or without
+  // Waits up to `timeout` (0 or more) for changes and appends them. Returns at once, with or without
   // changes, when a stop or reload request has come (Env::StopSignal, Env::TakeReloadRequest):
   // between changes the process sleeps in the kernel.
   virtual Status Wait(std::chrono::milliseconds timeout, std::vector<Change>* changes) = 0;

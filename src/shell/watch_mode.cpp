@@ -58,7 +58,8 @@ void WatchMode::Run() {
       SynchroniseBoard();
       continue;
     }
-    auto timeout = std::chrono::ceil<std::chrono::milliseconds>(NextDeadline() - now);
+    auto timeout = std::max(std::chrono::milliseconds(0),
+                            std::chrono::ceil<std::chrono::milliseconds>(NextDeadline() - now));
     std::vector<Change> changes;
     if (Status waited = watch_.Wait(timeout, &changes); !waited.ok()) {
       err_ << "marlwick: the wait for changes failed, watch mode ends: " << waited.message()
@@ -223,9 +224,9 @@ void WatchMode::SynchroniseSettled(Clock::time_point now) {
 WatchMode::Clock::time_point WatchMode::NextDeadline() const {
   Clock::time_point deadline = next_rescan_;
   for (const auto& [name, waiting] : waiting_) {
+    if (waiting.removed) return Clock::now();
     bool closed = std::any_of(waiting.files.begin(), waiting.files.end(),
                               [](const auto& file) { return file.second.closed; });
-    if (waiting.removed) return Clock::now();
     if (closed) deadline = std::min(deadline, waiting.last_change + settle_);
   }
   return deadline;

@@ -73,7 +73,7 @@ class InotifyWatch : public ChangeWatch {
       timespec limit{};
       limit.tv_sec = static_cast<time_t>(timeout.count() / 1000);
       limit.tv_nsec = static_cast<long>(timeout.count() % 1000) * 1'000'000;
-      ready = ppoll(&waiting, 1, timeout.count() < 0 ? nullptr : &limit, &before);
+      ready = ppoll(&waiting, 1, &limit, &before);
     }
     int error = errno;
     sigprocmask(SIG_SETMASK, &before, nullptr);
