@@ -8,6 +8,8 @@
 
 namespace marlwick {
 
+class InstanceLock;
+
 // What became of a name in a watched directory.
 enum class ChangeKind {
   kWritten,        // closed after writing
@@ -16,10 +18,11 @@ enum class ChangeKind {
   kRemoved,        // deleted, or moved away
   kDirectoryGone,  // the directory itself went (deleted, moved, its file system unmounted)
   kLost,           // the system dropped changes: anything in any directory may have changed
+  kRequest,        // a later start's request waits (see ChangeWatch::WakeForRequests)
 };
 
 struct Change {
-  int watch = -1;  // as Add gave it; -1 for kLost
+  int watch = -1;  // as Add gave it; -1 for kLost and kRequest
   ChangeKind kind = ChangeKind::kLost;
   std::string name;  // the file's name in the directory; "" for the directory itself
 };
@@ -34,6 +37,9 @@ class ChangeWatch {
   virtual Status Add(const std::string& directory, int* watch, bool* at_limit) = 0;
   // Stops watching; changes already waiting may still name it.
   virtual void Remove(int watch) = 0;
+  // From now on a wait also ends when a later start's request waits for the holder of `lock`
+  // (InstanceLock::TakeRequest), with a kRequest change.
+  virtual void WakeForRequests(InstanceLock& lock) = 0;
   // Waits up to `timeout` (0 or more) for changes and appends them. Returns at once, with or without
   // changes, when a stop or reload request has come (Env::StopSignal, Env::TakeReloadRequest):
   // between changes the process sleeps in the kernel.

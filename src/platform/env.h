@@ -115,6 +115,15 @@ class RunningBatch {
   virtual void End() = 0;
 };
 
+// A request a later start made of the copy that holds its board's lock (Env::AskRunningCopy).
+class CopyRequest {
+ public:
+  virtual ~CopyRequest() = default;
+  virtual const std::string& bytes() const = 0;
+  // Sends the whole answer; the asking copy reads it to its end.
+  virtual Status Answer(std::string_view answer) = 0;
+};
+
 // Proof that this copy of the program is the only one running for its board; released when
 // destroyed.
 class InstanceLock {
@@ -125,6 +134,11 @@ class InstanceLock {
   // Lets a later start know that the copy holding the lock is a watcher (see
   // Env::WatcherOfBoard), for as long as the lock is held.
   virtual Status MarkAsWatcher() = 0;
+  // The next request a later start made of this copy, when one waits (null when none does):
+  // its bytes, at most `limit`, from a process of the board's owner or root. A request from
+  // anyone else is closed unanswered, and the result is untrusted. A start that only asked
+  // this copy to come to the front sends no bytes.
+  virtual Status TakeRequest(size_t limit, std::unique_ptr<CopyRequest>* request) = 0;
 };
 
 // The operating-system layer: the only door through which the engine reaches files, the
@@ -205,6 +219,12 @@ class Env {
   // Asks the copy holding the lock of `home_directory` to come to the front. Best effort: a
   // copy that does not answer is left alone.
   virtual void ActivatePrevInstance(const std::string& home_directory) = 0;
+  // Sends `request` to the copy holding the lock of `home_directory` and waits for its whole
+  // answer (at most `limit` bytes; "" when the copy closes without one). Believes only a copy
+  // run by the board's owner or root: from any other the result is untrusted, and nothing is
+  // sent. A stop signal ends the wait.
+  virtual Status AskRunningCopy(const std::string& home_directory, std::string_view request,
+                                size_t limit, std::string* answer) = 0;
   // True when the copy holding the lock of `home_directory` marked itself as a watcher
   // (InstanceLock::MarkAsWatcher); `process` is its process id.
   virtual bool WatcherOfBoard(const std::string& home_directory, int64_t* process) = 0;
@@ -297,6 +317,10 @@ class EnvWrapper : public Env {
   }
   bool WatcherOfBoard(const std::string& home_directory, int64_t* process) override {
     return target_.WatcherOfBoard(home_directory, process);
+  }
+  Status AskRunningCopy(const std::string& home_directory, std::string_view request, size_t limit,
+                        std::string* answer) override {
+    return target_.AskRunningCopy(home_directory, request, limit, answer);
   }
   void TreatHangUpAsReload() override { target_.TreatHangUpAsReload(); }
   bool TakeReloadRequest() override { return target_.TakeReloadRequest(); }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "shell/board_check_output.h"
 #include "shell/command_line.h"
 #include "shell/option_switches.h"
+#include "shell/handover_protocol.h"
 #include "shell/json_document.h"
 #include "shell/preview_directory.h"
 #include "shell/removed_records.h"
@@ -174,6 +176,22 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
     // A watcher keeps the board in step already: whoever started this copy is told, also
     // under cron, so that a schedule the watcher replaces is seen.
     if (int64_t process = 0; env_.WatcherOfBoard(kHomeDirectory, &process)) {
+      // A quiet run and a restore are handed to the watcher, which carries them out between
+      // its own synchronisations; anything else would only stand beside it.
+      if (journal_request_.request == StartArguments::Request::kRestore) {
+        std::string name = UpperCase(Trim(journal_request_.database));
+        if (name.empty() || name.size() > 8) {
+          Say(err, "--restore " + journal_request_.database + ": no database has that name");
+          return ExitStatus::kNoSysPaths;
+        }
+        return HandOver({HandoverRequest::Kind::kRestore, name, journal_request_.since}, process,
+                        out, err);
+      }
+      bool quiet = AnyOn(command_line, {kQuietSwitches[0], kQuietSwitches[1]});
+      if (quiet && journal_request_.request == StartArguments::Request::kRun) {
+        return HandOver({HandoverRequest::Kind::kSynchronise, "", std::nullopt}, process, out,
+                        err);
+      }
       Say(err, "a watcher (marlwick --watch, process " + std::to_string(process) +
                    ") keeps the board in " + HomeDirectoryShown() +
                    " in step; this start is not needed");
@@ -310,24 +328,96 @@ ExitStatus Application::Watch(std::ostream& err) {
     LocalTime started_at = env_.Now();
     bool completed = false;
     RunSummary summary = driver_.Run(true, &completed, database);
-    err << SummaryText(summary, std::chrono::steady_clock::now() - started, ErrorLogShown(),
-                       database.empty() ? "marlwick" : "marlwick: " + database)
-        << "\n";
+    std::string line = SummaryText(summary, std::chrono::steady_clock::now() - started,
+                                   ErrorLogShown(), database.empty() ? "marlwick" : "marlwick: " + database);
+    err << line << "\n";
     for (const std::string& lost : summary.lost_databases) Say(err, lost);
     err.flush();
+    // What a quiet run would have said, for a start that handed its run over.
+    last_board_run_ = HandoverAnswer{RunStatus(summary, completed), "", "", line + "\n"};
+    if (RunFailed(summary, completed)) {
+      last_board_run_.errors = "marlwick: " + FailureText(summary, completed, ErrorLogShown()) + "\n";
+    }
+    for (const std::string& lost : summary.lost_databases) {
+      last_board_run_.errors += "marlwick: " + lost + "\n";
+    }
     WriteReport("watch", started_at, summary, completed, &err);
   };
   auto reload = [&] {
     if (!LoadSysPaths(context_)) Say(err, "SYSPATHS.CFG is gone; the board is read as it was");
+  };
+  // Later starts hand their work over: served between synchronisations, one at a time.
+  serving_requests_ = true;
+  watch->WakeForRequests(*instance_lock_);
+  auto take_requests = [&](WatchMode& mode) {
+    for (;;) {
+      std::unique_ptr<CopyRequest> request;
+      Status taken = instance_lock_->TakeRequest(kMaxHandoverRequest, &request);
+      if (!taken.ok()) {
+        Say(err, taken.message());
+        continue;
+      }
+      if (!request) return;
+      // A start that only asked to bring a window forward: the watcher has none.
+      if (request->bytes().empty()) continue;
+      HandoverAnswer answer = Serve(DecodeHandoverRequest(request->bytes()), mode);
+      if (Status answered = request->Answer(EncodeHandoverAnswer(answer)); !answered.ok()) {
+        Say(err, "the answer to a later start was lost: " + answered.message());
+      }
+    }
   };
   WatchMode mode(context_, *watch, err,
                  std::chrono::seconds(PositiveNumberSetting(kSettleSecondsVariable,
                                                             kDefaultSettleSeconds, 3600)),
                  std::chrono::minutes(PositiveNumberSetting(kRescanMinutesVariable,
                                                             kDefaultRescanMinutes, 10080)),
-                 WatchActions{synchronise, reload});
+                 WatchActions{synchronise, reload, take_requests});
   mode.Run();
   return ExitStatus::kDone;
+}
+
+HandoverAnswer Application::Serve(const std::optional<HandoverRequest>& request, WatchMode& mode) {
+  if (!request) {
+    return HandoverAnswer{static_cast<int>(ExitStatus::kNoSysPaths), "",
+                          "marlwick: the watcher refused a request it could not read\n", ""};
+  }
+  if (request->kind == HandoverRequest::Kind::kSynchronise) {
+    mode.SynchroniseBoard();
+    return last_board_run_;
+  }
+  journal_request_ = {StartArguments::Request::kRestore, request->database, request->since};
+  std::ostringstream out, err;
+  ExitStatus status = Restore(out, err);
+  return HandoverAnswer{static_cast<int>(status), out.str(), err.str(), ""};
+}
+
+ExitStatus Application::HandOver(const HandoverRequest& request, int64_t watcher_process,
+                                 std::ostream& out, std::ostream& err) {
+  std::string watcher = "the watcher (marlwick --watch, process " +
+                        std::to_string(watcher_process) + ")";
+  std::string bytes;
+  Status asked = env_.AskRunningCopy(kHomeDirectory, EncodeHandoverRequest(request),
+                                     kMaxHandoverAnswer, &bytes);
+  if (!asked.ok()) {
+    // Stopped while waiting: the watcher finishes the run by itself.
+    if (env_.StopSignal() != 0) return ExitStatus::kDone;
+    Say(err, asked.untrusted() ? "not handed over, " + watcher + " is not believed: " +
+                                     asked.message()
+                               : watcher + " did not take the request: " + asked.message());
+    return ExitStatus::kAlreadyRunning;
+  }
+  std::optional<HandoverAnswer> answer = DecodeHandoverAnswer(bytes);
+  if (!answer) {
+    Say(err, watcher + (bytes.empty() ? " refused the request" : " gave an answer that cannot be read"));
+    return ExitStatus::kAlreadyRunning;
+  }
+  out << answer->output;
+  out.flush();
+  err << answer->errors;
+  // A quiet run's summary is for a terminal; under cron only trouble speaks.
+  if (watcher_ != nullptr) err << answer->summary;
+  err.flush();
+  return static_cast<ExitStatus>(answer->status);
 }
 
 ExitStatus Application::Check(std::ostream& out) {
@@ -509,6 +599,8 @@ void Application::DoEvents() {
 }
 
 void Application::TakeActivationRequest() {
+  // A watcher's channel carries later starts' requests, which its wait takes.
+  if (serving_requests_) return;
   if (instance_lock_ && instance_lock_->TakeActivationRequest()) form_.view().Activate();
 }
 

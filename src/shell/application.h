@@ -13,7 +13,9 @@
 #include "shell/main_window_events.h"
 #include "shell/main_window_view.h"
 #include "shell/preview_env.h"
+#include "shell/handover_protocol.h"
 #include "shell/run_account.h"
+#include "shell/watch_mode.h"
 #include "shell/run_driver.h"
 #include "shell/run_watcher.h"
 #include "shell/start_arguments.h"
@@ -104,6 +106,12 @@ class Application : public EventPump, public MainWindowEvents {
   // --watch: synchronises the board, then each database whose directory changes, until a stop
   // signal; each synchronisation's summary goes to `err` as one line.
   ExitStatus Watch(std::ostream& err);
+  // A watcher's answer to a later start's request (none: one it could not read).
+  HandoverAnswer Serve(const std::optional<HandoverRequest>& request, WatchMode& mode);
+  // A quiet run or a restore handed to the watcher of the board (process `watcher_process`):
+  // what it answers is printed as the start itself would print it, and its status returned.
+  ExitStatus HandOver(const HandoverRequest& request, int64_t watcher_process, std::ostream& out,
+                      std::ostream& err);
   // --check: how the board is read, on `out`; nothing is changed.
   ExitStatus Check(std::ostream& out);
   // With --report: writes the report of the run that began at `started` (`mode` names how it
@@ -139,6 +147,10 @@ class Application : public EventPump, public MainWindowEvents {
   // --report FILE: where each run's report goes, and the run's account it is made of.
   std::optional<std::string> report_path_;
   RunAccount account_;
+  // Watch mode: the channel's requests are the watcher's to take, and the answer a later
+  // start gets for the last synchronisation of the whole board.
+  bool serving_requests_ = false;
+  HandoverAnswer last_board_run_;
 };
 
 }  // namespace marlwick

@@ -67,15 +67,18 @@ void WatchMode::Run() {
       return;
     }
     now = Clock::now();
-    bool lost = false;
+    bool lost = false, asked = false;
     for (const Change& change : changes) {
       if (change.kind == ChangeKind::kLost) {
         lost = true;
+      } else if (change.kind == ChangeKind::kRequest) {
+        asked = true;
       } else {
         Take(change, now);
       }
     }
     if (env.StopSignal() != 0) return;
+    if (asked) actions_.take_requests(*this);
     if (lost) {
       SynchroniseBoard();
       continue;
@@ -185,6 +188,7 @@ void WatchMode::Take(const Change& change, Clock::time_point now) {
         waiting.removed = true;
         break;
       case ChangeKind::kLost:
+      case ChangeKind::kRequest:
         break;
     }
   }

@@ -18,12 +18,16 @@ inline constexpr int kDefaultSettleSeconds = 5;
 inline constexpr char kRescanMinutesVariable[] = "MARLWICK_RESCAN_MINUTES";
 inline constexpr int kDefaultRescanMinutes = 60;
 
+class WatchMode;
+
 // What watch mode asks of the program.
 struct WatchActions {
   // A synchronisation of one database, or of the whole board for "".
   std::function<void(const std::string& database)> synchronise;
   // SYSPATHS.CFG read again.
   std::function<void()> reload;
+  // The requests that later starts made of the watcher, each served and answered.
+  std::function<void(WatchMode& mode)> take_requests;
 };
 
 // Watch mode: waits for changes in the directories of the walk's databases and in the board's
@@ -42,6 +46,9 @@ class WatchMode {
 
   void Run();
 
+  // Synchronises the whole board now, with the watches renewed first.
+  void SynchroniseBoard();
+
  private:
   // A file that arrived in a database's directory and has not been synchronised yet.
   struct Arrival {
@@ -57,7 +64,6 @@ class WatchMode {
 
   // Watches the home directory and every database directory of the walk anew.
   void Arm();
-  void SynchroniseBoard();
   void Take(const Change& change, Clock::time_point now);
   // The databases whose files have settled, synchronised, each once.
   void SynchroniseSettled(Clock::time_point now);

@@ -3,30 +3,57 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
+#include "shell/handover_protocol.h"
 #include "shell/sync_fixture.h"
 #include "support/wait.h"
 
 namespace marlwick::testing_support {
 namespace {
 
-// The built program in watch mode, in the current directory, its standard error in a file.
+// An unprivileged user that is not the board's owner (the tests' boards are root's).
+constexpr uid_t kNobody = 65534;
+
+// Runs `body` in a child process that has become kNobody; its exit status, -1 when it did not
+// exit.
+int AsNobody(const std::function<int()>& body) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(99);
+    _exit(body());
+  }
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The built program in watch mode, in the current directory, its standard error in a file;
+// as kNobody when `as_nobody`.
 class WatcherProcess {
  public:
-  explicit WatcherProcess(const std::string& log) : log_(log) {
-    std::string binary = MARLWICK_BINARY;
-    char* argv[] = {binary.data(), const_cast<char*>("--watch"), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+  explicit WatcherProcess(const std::string& log, bool as_nobody = false) : log_(log) {
+    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+        _exit(99);
+      }
+      int null = open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+      dup2(fd, 2);
+      std::string binary = MARLWICK_BINARY;
+      char* argv[] = {binary.data(), const_cast<char*>("--watch"), nullptr};
+      execv(binary.c_str(), argv);
+      _exit(127);
+    }
+    close(fd);
   }
   ~WatcherProcess() {
     if (pid_ > 0) Stop(SIGKILL);
@@ -41,8 +68,12 @@ class WatcherProcess {
     for (const std::string& line : Lines()) n += line.rfind(start, 0) == 0 ? 1 : 0;
     return n;
   }
-  // How many of its summary lines are led by `lead`.
-  size_t Summaries(const std::string& lead) const { return LinesBeginning(lead + ": "); }
+  // How many of its summary lines ("marlwick: 3 files added, ...") are led by `lead`.
+  size_t Summaries(const std::string& lead) const {
+    size_t n = 0;
+    for (char digit = '0'; digit <= '9'; ++digit) n += LinesBeginning(lead + ": " + digit);
+    return n;
+  }
   // Sends the signal and returns the exit status, -1 when it did not exit.
   int Stop(int signal_number) {
     kill(pid_, signal_number);
@@ -56,6 +87,26 @@ class WatcherProcess {
   std::string log_;
   pid_t pid_ = -1;
 };
+
+struct Outcome {
+  int status;
+  std::string output;
+};
+
+// The built program started with `arguments` as a scheduler starts it: no terminal.
+Outcome RunProgram(const std::string& arguments) {
+  std::string command = std::string(MARLWICK_BINARY) + " " + arguments + " 2>&1 </dev/null";
+  Outcome outcome{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return outcome;
+  char buffer[4096];
+  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    outcome.output.append(buffer, got);
+  }
+  int raw = pclose(pipe);
+  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return outcome;
+}
 
 // A board of two databases watched with a settle time of one second.
 class WatchModeTest : public SyncTest {
@@ -171,21 +222,84 @@ TEST_F(WatchModeTest, ANewDatabaseIsWatchedAndAStartBesideTheWatcherIsTurnedAway
   WriteBytes(board_.RootPath("FILES/NEW/fresh.txt"), "fresh");
   EXPECT_TRUE(WaitUntil([&] { return Holds("NEWAREA", "FRESH.TXT"); }));
 
-  std::string command = std::string(MARLWICK_BINARY) + " /Q 2>&1 </dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[512] = {};
-  size_t got = fread(buffer, 1, sizeof buffer - 1, pipe);
-  int raw = pclose(pipe);
-  EXPECT_EQ(WEXITSTATUS(raw), 2);
-  EXPECT_NE(std::string(buffer, got).find("marlwick: a watcher (marlwick --watch, process "),
+  // A window start (no /Q) would only stand beside it.
+  Outcome window = RunProgram("/FBBS");
+  EXPECT_EQ(window.status, 2);
+  EXPECT_NE(window.output.find("marlwick: a watcher (marlwick --watch, process "),
             std::string::npos)
-      << buffer;
+      << window.output;
 
   // Stopped, it leaves every database whole.
   EXPECT_EQ(watcher.Stop(SIGTERM), 128 + SIGTERM);
   EXPECT_EQ(Names("UPLOADS"), std::vector<std::string>{"OLD.TXT"});
   EXPECT_EQ(Names("NEWAREA"), std::vector<std::string>{"FRESH.TXT"});
+}
+
+TEST_F(WatchModeTest, AQuietRunAndARestoreAreHandedToTheWatcher) {
+  WatcherProcess watcher(dir_.Sub("watch.log"));
+  ASSERT_TRUE(watcher.started());
+  ASSERT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick") == 1; }));
+
+  // Silent under cron, as a quiet run; the watcher ran the whole board once more.
+  Outcome quiet = RunProgram("/Q");
+  EXPECT_EQ(quiet.status, 0) << quiet.output;
+  EXPECT_EQ(quiet.output, "");
+  EXPECT_EQ(watcher.Summaries("marlwick"), 2u);
+
+  std::filesystem::remove(board_.RootPath("FILES/UPLOADS/old.txt"));
+  ASSERT_TRUE(WaitUntil([&] { return !Holds("UPLOADS", "OLD.TXT"); }));
+  Outcome restore = RunProgram("--restore uploads");
+  EXPECT_EQ(restore.status, 0) << restore.output;
+  EXPECT_EQ(restore.output, "Restored 1 record to UPLOADS.\n");
+  EXPECT_TRUE(Holds("UPLOADS", "OLD.TXT"));
+
+  // A database that fails fails the run the start handed over, and says so.
+  board_.WriteDatabases({MakeDatabase("UPLOADS", board_.BoardPath("FILES\\UPLOADS"), "A"),
+                         MakeDatabase("AWAY", "Q:\\FILES", "A")});
+  Outcome failing = RunProgram("/Q");
+  EXPECT_EQ(failing.status, 3);
+  EXPECT_NE(failing.output.find("marlwick: the run wrote 2 lines to BRDERROR.LOG"),
+            std::string::npos)
+      << failing.output;
+  EXPECT_EQ(watcher.Stop(SIGTERM), 128 + SIGTERM);
+}
+
+TEST_F(WatchModeTest, OnlyTheBoardsOwnerOrRootIsServedOrBelieved) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+  // Another user may read the board, as on a shared machine.
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::others_read |
+                                                std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  ASSERT_EQ(RunProgram("/Q").status, 0);  // makes the lock file, which anyone may read
+
+  {
+    WatcherProcess watcher(dir_.Sub("watch.log"));
+    ASSERT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick") == 1; }));
+    // Asked by another user, the watcher closes without an answer and runs nothing.
+    int asked = AsNobody([] {
+      std::string answer = "unset";
+      Status s = Env::Default().AskRunningCopy(
+          ".", EncodeHandoverRequest({HandoverRequest::Kind::kSynchronise, "", std::nullopt}),
+          kMaxHandoverAnswer, &answer);
+      return !s.ok() || answer.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(WaitUntil([&] {
+      return ReadBytes(dir_.Sub("watch.log")).find("was refused") != std::string::npos;
+    }));
+    EXPECT_EQ(watcher.Summaries("marlwick"), 1u);
+    EXPECT_EQ(watcher.Stop(SIGTERM), 128 + SIGTERM);
+  }
+
+  // A "watcher" that another user started holds the lock and answers on the board's channel:
+  // it is not believed, and the start ends as beside any other copy.
+  WatcherProcess impostor(dir_.Sub("impostor.log"), true);
+  ASSERT_TRUE(WaitUntil([&] { return impostor.Summaries("marlwick") == 1; }))
+      << ReadBytes(dir_.Sub("impostor.log"));
+  Outcome quiet = RunProgram("/Q");
+  EXPECT_EQ(quiet.status, 2);
+  EXPECT_NE(quiet.output.find("is not believed"), std::string::npos) << quiet.output;
+  EXPECT_EQ(impostor.Stop(SIGTERM), 128 + SIGTERM);
 }
 
 }  // namespace

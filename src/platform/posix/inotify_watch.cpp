@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/posix/instance_lock.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/stop_signals.h"
 #include "platform/posix/unique_fd.h"
@@ -56,6 +57,8 @@ class InotifyWatch : public ChangeWatch {
     return Status::OK();
   }
 
+  void WakeForRequests(InstanceLock& lock) override { requests_fd_ = RequestDescriptor(lock); }
+
   void Remove(int watch) override {
     inotify_rm_watch(fd_.get(), watch);
     directories_.erase(watch);
@@ -68,17 +71,21 @@ class InotifyWatch : public ChangeWatch {
     sigset_t before;
     sigprocmask(SIG_BLOCK, &held, &before);
     int ready = 0;
+    pollfd waiting[2] = {{fd_.get(), POLLIN, 0}, {requests_fd_, POLLIN, 0}};
     if (!SignalWaiting()) {
-      pollfd waiting{fd_.get(), POLLIN, 0};
       timespec limit{};
       limit.tv_sec = static_cast<time_t>(timeout.count() / 1000);
       limit.tv_nsec = static_cast<long>(timeout.count() % 1000) * 1'000'000;
-      ready = ppoll(&waiting, 1, &limit, &before);
+      ready = ppoll(waiting, requests_fd_ >= 0 ? 2 : 1, &limit, &before);
     }
     int error = errno;
     sigprocmask(SIG_SETMASK, &before, nullptr);
     if (ready < 0 && error != EINTR) return ErrnoError(error, "ppoll", "inotify");
-    return ready > 0 ? ReadChanges(changes) : Status::OK();
+    if (ready <= 0) return Status::OK();
+    if (requests_fd_ >= 0 && (waiting[1].revents & POLLIN)) {
+      changes->push_back(Change{-1, ChangeKind::kRequest, ""});
+    }
+    return (waiting[0].revents & POLLIN) ? ReadChanges(changes) : Status::OK();
   }
 
  private:
@@ -115,6 +122,7 @@ class InotifyWatch : public ChangeWatch {
   DirectoryResolver resolve_;
   UniqueFd fd_;
   std::map<int, std::string> directories_;  // each watch's directory on this system
+  int requests_fd_ = -1;                    // the lock holder's channel, not ours to close
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_file.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/posix/unique_fd.h"
 
 namespace marlwick::posix {
@@ -41,9 +42,96 @@ bool BoardSocketAddress(const std::string& home_directory, sockaddr_un* address,
   return true;
 }
 
+// The process at the other end of a connected socket, when it runs as `owner` or as root.
+bool PeerIsOwnerOrRoot(int fd, uid_t owner, uid_t* peer) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
+  *peer = credentials.uid;
+  return credentials.uid == 0 || credentials.uid == owner;
+}
+
+// Reads from `fd` until the peer closes its side, up to `limit` bytes and one more (so that
+// too much shows), waiting at most `timeout_ms` between two reads (-1: as long as it takes, up
+// to a stop signal).
+Status ReadToEnd(int fd, size_t limit, int timeout_ms, std::string* bytes) {
+  bytes->clear();
+  char buffer[16 * 1024];
+  for (;;) {
+    pollfd waiting{fd, POLLIN, 0};
+    int ready = poll(&waiting, 1, timeout_ms);
+    if (ready < 0 && errno == EINTR) {
+      if (ReceivedStopSignal() != 0) return Status::Error(EINTR, "Stopped while waiting for the answer");
+      continue;
+    }
+    if (ready <= 0) return Status::Error(ETIMEDOUT, "The other copy sent nothing in time");
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return ErrnoError(errno, "read", "the board's channel");
+    if (n == 0) return Status::OK();
+    bytes->append(buffer, static_cast<size_t>(n));
+    if (bytes->size() > limit) return Status::OK();
+  }
+}
+
+// Writes all of `bytes`, never raising SIGPIPE, waiting at most ten seconds between two writes.
+Status WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    pollfd waiting{fd, POLLOUT, 0};
+    if (poll(&waiting, 1, 10'000) <= 0) {
+      return Status::Error(ETIMEDOUT, "The other copy takes no answer");
+    }
+    ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return ErrnoError(errno, "send", "the board's channel");
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return Status::OK();
+}
+
+class PosixCopyRequest : public CopyRequest {
+ public:
+  // Takes over the connection `fd`.
+  PosixCopyRequest(int fd, std::string bytes) : fd_(fd), bytes_(std::move(bytes)) {}
+  const std::string& bytes() const override { return bytes_; }
+  Status Answer(std::string_view answer) override {
+    Status s = WriteAll(fd_.get(), answer);
+    fd_.reset();
+    return s;
+  }
+
+ private:
+  UniqueFd fd_;
+  std::string bytes_;
+};
+
 class PosixInstanceLock : public InstanceLock {
  public:
-  PosixInstanceLock(int lock_fd, int listen_fd) : lock_fd_(lock_fd), listen_fd_(listen_fd) {}
+  PosixInstanceLock(int lock_fd, int listen_fd, uid_t owner)
+      : lock_fd_(lock_fd), listen_fd_(listen_fd), owner_(owner) {}
+
+  int listen_fd() const { return listen_fd_.get(); }
+
+  Status TakeRequest(size_t limit, std::unique_ptr<CopyRequest>* request) override {
+    request->reset();
+    if (listen_fd_.get() < 0) return Status::OK();
+    pollfd waiting{listen_fd_.get(), POLLIN, 0};
+    if (poll(&waiting, 1, 0) <= 0 || (waiting.revents & POLLIN) == 0) return Status::OK();
+    UniqueFd peer(accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (peer.get() < 0) return Status::OK();
+    uid_t who = 0;
+    if (!PeerIsOwnerOrRoot(peer.get(), owner_, &who)) {
+      return UntrustedError(EPERM, "serve", "the board's channel", "",
+                            "A request from user " + std::to_string(who) +
+                                ", who is neither the board's owner nor root, was refused");
+    }
+    // A request is a few bytes sent at once; a peer that dawdles is not waited for long.
+    std::string bytes;
+    Status read = ReadToEnd(peer.get(), limit, 2000, &bytes);
+    if (!read.ok()) return read;
+    *request = std::make_unique<PosixCopyRequest>(peer.release(), std::move(bytes));
+    return Status::OK();
+  }
 
   bool TakeActivationRequest() override {
     if (listen_fd_.get() < 0) return false;
@@ -73,6 +161,7 @@ class PosixInstanceLock : public InstanceLock {
  private:
   UniqueFd lock_fd_;
   UniqueFd listen_fd_;
+  uid_t owner_;  // the home directory's owner when the lock was taken
 };
 
 // What stands in the lock file's place when it is not a regular file.
@@ -139,9 +228,12 @@ Status AcquirePosixInstanceLock(const std::string& home_directory,
     int error = errno;
     return error == EWOULDBLOCK ? SharingViolation(path) : ErrnoError(error, "flock", path);
   }
+  struct stat home {};
+  if (stat(home_directory.c_str(), &home) != 0) return ErrnoError(errno, "stat", home_directory);
   int lock_fd = fd.get();
   fd.release();
-  *lock = std::make_unique<PosixInstanceLock>(lock_fd, ListenForKnocks(home_directory));
+  *lock = std::make_unique<PosixInstanceLock>(lock_fd, ListenForKnocks(home_directory),
+                                              home.st_uid);
   return Status::OK();
 }
 
@@ -157,6 +249,39 @@ bool WatcherHoldingLock(const std::string& home_directory, int64_t* process) {
   if (fcntl(fd.get(), F_GETLK, &asked) != 0 || asked.l_type == F_UNLCK) return false;
   *process = asked.l_pid;
   return true;
+}
+
+int RequestDescriptor(const InstanceLock& lock) {
+  const auto* posix_lock = dynamic_cast<const PosixInstanceLock*>(&lock);
+  return posix_lock != nullptr ? posix_lock->listen_fd() : -1;
+}
+
+Status AskPosixRunningCopy(const std::string& home_directory, std::string_view request,
+                           size_t limit, std::string* answer) {
+  answer->clear();
+  sockaddr_un address{};
+  socklen_t length = 0;
+  struct stat home {};
+  if (stat(home_directory.c_str(), &home) != 0 ||
+      !BoardSocketAddress(home_directory, &address, &length)) {
+    return ErrnoError(errno, "stat", home_directory);
+  }
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) return ErrnoError(errno, "socket", "the board's channel");
+  if (connect(fd.get(), reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    return ErrnoError(errno, "connect", "the board's channel");
+  }
+  // Any local user can take an abstract name first: only the board's owner or root is believed.
+  uid_t who = 0;
+  if (!PeerIsOwnerOrRoot(fd.get(), home.st_uid, &who)) {
+    return UntrustedError(EPERM, "ask", "the board's channel", "",
+                          "The copy that answers for this board runs as user " +
+                              std::to_string(who) + ", neither the board's owner nor root");
+  }
+  Status s = WriteAll(fd.get(), request);
+  if (s.ok()) shutdown(fd.get(), SHUT_WR);
+  if (s.ok()) s = ReadToEnd(fd.get(), limit, -1, answer);
+  return s;
 }
 
 void KnockOnRunningCopy(const std::string& home_directory) {

@@ -18,6 +18,14 @@ Status AcquirePosixInstanceLock(const std::string& home_directory,
 // `process` is its process id.
 bool WatcherHoldingLock(const std::string& home_directory, int64_t* process);
 
+// The descriptor that becomes readable when a later start's request waits for `lock`'s holder;
+// -1 when there is none.
+int RequestDescriptor(const InstanceLock& lock);
+
+// Env::AskRunningCopy for a POSIX home directory.
+Status AskPosixRunningCopy(const std::string& home_directory, std::string_view request,
+                           size_t limit, std::string* answer);
+
 // Knocks on the socket of the copy that holds the lock of `home_directory`.
 void KnockOnRunningCopy(const std::string& home_directory);
 

@@ -247,6 +247,12 @@ class PosixEnv : public Env {
     std::string native;
     if (NativePath(home_directory, &native).ok()) posix::KnockOnRunningCopy(native);
   }
+  Status AskRunningCopy(const std::string& home_directory, std::string_view request, size_t limit,
+                        std::string* answer) override {
+    std::string native;
+    Status s = NativePath(home_directory, &native);
+    return s.ok() ? posix::AskPosixRunningCopy(native, request, limit, answer) : s;
+  }
   bool WatcherOfBoard(const std::string& home_directory, int64_t* process) override {
     std::string native;
     return NativePath(home_directory, &native).ok() &&

@@ -18,6 +18,11 @@ class Win32InstanceLock : public InstanceLock {
   bool TakeActivationRequest() override { return false; }
   // Watch mode is not built for Windows yet; no copy is ever a watcher.
   Status MarkAsWatcher() override { return Status::OK(); }
+  // A window message cannot say who sent it: this copy serves only the request to come forward.
+  Status TakeRequest(size_t, std::unique_ptr<CopyRequest>* request) override {
+    request->reset();
+    return Status::OK();
+  }
 
  private:
   UniqueHandle file_;

@@ -212,6 +212,10 @@ class Win32Env : public Env {
   void TreatHangUpAsReload() override {}
   bool TakeReloadRequest() override { return false; }
   bool WatcherOfBoard(const std::string&, int64_t*) override { return false; }
+  Status AskRunningCopy(const std::string&, std::string_view, size_t, std::string* answer) override {
+    answer->clear();
+    return Status::Error(ERROR_NOT_SUPPORTED, "No watcher runs on Windows yet");
+  }
   Status OpenChangeWatch(std::unique_ptr<ChangeWatch>* watch) override {
     watch->reset();
     return Status::Error(ERROR_NOT_SUPPORTED, "Watch mode is not available on Windows yet");
