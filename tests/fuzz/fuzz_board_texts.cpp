@@ -1,6 +1,7 @@
 // Any bytes as the board's text and record files: ARCS.CFG with an archive header, FILES.BBS
-// lines, board paths and names, the text helpers the scans feed them to, and the removal
-// journal, whose entries must read back as they are written.
+// lines, board paths and names, the text helpers the scans feed them to, the removal journal,
+// whose entries must read back as they are written, and the requests and answers a watcher
+// and a later start exchange, which must read back as they are written too.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "common/text.h"
 #include "describe/archiver_config.h"
 #include "platform/path_rules.h"
+#include "shell/handover_protocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -50,6 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   marlwick::OutstandingRemovals(journal);
+
+  if (auto request = marlwick::DecodeHandoverRequest(input)) {
+    if (marlwick::EncodeHandoverRequest(*request) != input) __builtin_trap();
+  }
+  if (auto answer = marlwick::DecodeHandoverAnswer(input)) {
+    if (marlwick::EncodeHandoverAnswer(*answer) != input) __builtin_trap();
+  }
 
   marlwick::FileRecord record = marlwick::FileRecord::FromBytes(rest);
   for (const marlwick::FieldSpec& field : marlwick::FileRecordLayout::kFields) {
