@@ -48,8 +48,8 @@ int32_t GetSeqNum(RunContext& context, bool& failed) {
 Status PeekSeqNum(RunContext& context, int32_t* next, bool* exists) {
   std::string path = BoardFilePath(context.SysPaths.DataPath, kSeqNumFileName);
   std::unique_ptr<File> file;
-  Status s =
-      context.env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file);
+  Status s = context.env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
+                                  &file);
   *exists = !s.not_found();
   std::string stored;
   if (s.ok()) s = file->ReadAt(0, kLastNumber.width, &stored);

@@ -49,8 +49,8 @@ Status ReadStatistics(RunContext& context, int32_t* at52, int32_t* at56, bool* e
   std::string path = BoardFilePath(context.SysPaths.DataPath, kStatisticsFileName);
   std::unique_ptr<File> file;
   std::string block;
-  Status s =
-      context.env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file);
+  Status s = context.env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting,
+                                  &file);
   *exists = !s.not_found();
   if (s.ok()) s = file->ReadAt(0, kStatBlockSize, &block);
   if (s.not_found()) s = Status::OK();

@@ -4,8 +4,8 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "common/run_context.h"
 #include "platform/env.h"

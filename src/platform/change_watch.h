@@ -40,9 +40,9 @@ class ChangeWatch {
   // From now on a wait also ends when a later start's request waits for the holder of `lock`
   // (InstanceLock::TakeRequest), with a kRequest change.
   virtual void WakeForRequests(InstanceLock& lock) = 0;
-  // Waits up to `timeout` (0 or more) for changes and appends them. Returns at once, with or without
-  // changes, when a stop or reload request has come (Env::StopSignal, Env::TakeReloadRequest):
-  // between changes the process sleeps in the kernel.
+  // Waits up to `timeout` (0 or more) for changes and appends them. Returns at once, with or
+  // without changes, when a stop or reload request has come (Env::StopSignal,
+  // Env::TakeReloadRequest): between changes the process sleeps in the kernel.
   virtual Status Wait(std::chrono::milliseconds timeout, std::vector<Change>* changes) = 0;
 };
 

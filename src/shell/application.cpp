@@ -19,9 +19,9 @@
 #include "shell/board_check.h"
 #include "shell/board_check_output.h"
 #include "shell/command_line.h"
-#include "shell/option_switches.h"
 #include "shell/handover_protocol.h"
 #include "shell/json_document.h"
+#include "shell/option_switches.h"
 #include "shell/preview_directory.h"
 #include "shell/removed_records.h"
 #include "shell/run_report.h"
@@ -189,8 +189,7 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
       }
       bool quiet = AnyOn(command_line, {kQuietSwitches[0], kQuietSwitches[1]});
       if (quiet && journal_request_.request == StartArguments::Request::kRun) {
-        return HandOver({HandoverRequest::Kind::kSynchronise, "", std::nullopt}, process, out,
-                        err);
+        return HandOver({HandoverRequest::Kind::kSynchronise, "", std::nullopt}, process, out, err);
       }
       Say(err, "a watcher (marlwick --watch, process " + std::to_string(process) +
                    ") keeps the board in " + HomeDirectoryShown() +
@@ -328,15 +327,17 @@ ExitStatus Application::Watch(std::ostream& err) {
     LocalTime started_at = env_.Now();
     bool completed = false;
     RunSummary summary = driver_.Run(true, &completed, database);
-    std::string line = SummaryText(summary, std::chrono::steady_clock::now() - started,
-                                   ErrorLogShown(), database.empty() ? "marlwick" : "marlwick: " + database);
+    std::string line =
+        SummaryText(summary, std::chrono::steady_clock::now() - started, ErrorLogShown(),
+                    database.empty() ? "marlwick" : "marlwick: " + database);
     err << line << "\n";
     for (const std::string& lost : summary.lost_databases) Say(err, lost);
     err.flush();
     // What a quiet run would have said, for a start that handed its run over.
     last_board_run_ = HandoverAnswer{RunStatus(summary, completed), "", "", line + "\n"};
     if (RunFailed(summary, completed)) {
-      last_board_run_.errors = "marlwick: " + FailureText(summary, completed, ErrorLogShown()) + "\n";
+      last_board_run_.errors =
+          "marlwick: " + FailureText(summary, completed, ErrorLogShown()) + "\n";
     }
     for (const std::string& lost : summary.lost_databases) {
       last_board_run_.errors += "marlwick: " + lost + "\n";
@@ -367,10 +368,10 @@ ExitStatus Application::Watch(std::ostream& err) {
     }
   };
   WatchMode mode(context_, *watch, err,
-                 std::chrono::seconds(PositiveNumberSetting(kSettleSecondsVariable,
-                                                            kDefaultSettleSeconds, 3600)),
-                 std::chrono::minutes(PositiveNumberSetting(kRescanMinutesVariable,
-                                                            kDefaultRescanMinutes, 10080)),
+                 std::chrono::seconds(
+                     PositiveNumberSetting(kSettleSecondsVariable, kDefaultSettleSeconds, 3600)),
+                 std::chrono::minutes(
+                     PositiveNumberSetting(kRescanMinutesVariable, kDefaultRescanMinutes, 10080)),
                  WatchActions{synchronise, reload, take_requests});
   mode.Run();
   return ExitStatus::kDone;
@@ -393,22 +394,23 @@ HandoverAnswer Application::Serve(const std::optional<HandoverRequest>& request,
 
 ExitStatus Application::HandOver(const HandoverRequest& request, int64_t watcher_process,
                                  std::ostream& out, std::ostream& err) {
-  std::string watcher = "the watcher (marlwick --watch, process " +
-                        std::to_string(watcher_process) + ")";
+  std::string watcher =
+      "the watcher (marlwick --watch, process " + std::to_string(watcher_process) + ")";
   std::string bytes;
   Status asked = env_.AskRunningCopy(kHomeDirectory, EncodeHandoverRequest(request),
                                      kMaxHandoverAnswer, &bytes);
   if (!asked.ok()) {
     // Stopped while waiting: the watcher finishes the run by itself.
     if (env_.StopSignal() != 0) return ExitStatus::kDone;
-    Say(err, asked.untrusted() ? "not handed over, " + watcher + " is not believed: " +
-                                     asked.message()
-                               : watcher + " did not take the request: " + asked.message());
+    Say(err, asked.untrusted()
+                 ? "not handed over, " + watcher + " is not believed: " + asked.message()
+                 : watcher + " did not take the request: " + asked.message());
     return ExitStatus::kAlreadyRunning;
   }
   std::optional<HandoverAnswer> answer = DecodeHandoverAnswer(bytes);
   if (!answer) {
-    Say(err, watcher + (bytes.empty() ? " refused the request" : " gave an answer that cannot be read"));
+    Say(err,
+        watcher + (bytes.empty() ? " refused the request" : " gave an answer that cannot be read"));
     return ExitStatus::kAlreadyRunning;
   }
   out << answer->output;
@@ -508,8 +510,8 @@ ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
   return !RunFailed(summary, completed) && reported ? ExitStatus::kDone : ExitStatus::kRunFailed;
 }
 
-bool Application::WriteReport(const char* mode, const LocalTime& started,
-                              const RunSummary& summary, bool completed, std::ostream* err) {
+bool Application::WriteReport(const char* mode, const LocalTime& started, const RunSummary& summary,
+                              bool completed, std::ostream* err) {
   if (!report_path_) return true;
   RunReportFacts facts{mode,
                        HomeDirectoryShown(),
@@ -518,8 +520,8 @@ bool Application::WriteReport(const char* mode, const LocalTime& started,
                        RunStatus(summary, completed),
                        completed,
                        session_.progress.SkippedDatabases()};
-  Status written = WriteJsonFile(
-      env_, *report_path_, RunReportDocument(account_, summary, facts, BoardTextUtf8()));
+  Status written = WriteJsonFile(env_, *report_path_,
+                                 RunReportDocument(account_, summary, facts, BoardTextUtf8()));
   account_.Clear();
   if (written.ok()) return true;
   std::string text = "cannot write the run report " + *report_path_ + ": " + written.message();

@@ -9,16 +9,16 @@
 #include "common/event_pump.h"
 #include "common/run_context.h"
 #include "platform/env.h"
+#include "shell/handover_protocol.h"
 #include "shell/main_window.h"
 #include "shell/main_window_events.h"
 #include "shell/main_window_view.h"
 #include "shell/preview_env.h"
-#include "shell/handover_protocol.h"
 #include "shell/run_account.h"
-#include "shell/watch_mode.h"
 #include "shell/run_driver.h"
 #include "shell/run_watcher.h"
 #include "shell/start_arguments.h"
+#include "shell/watch_mode.h"
 #include "sync/run_session.h"
 
 namespace marlwick {

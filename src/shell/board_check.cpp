@@ -92,9 +92,8 @@ void CheckPaths(RunContext& context, BoardCheck& check) {
     PathFinding found = CheckPath(context.env, use, context.SysPaths.*use.member);
     if (found.problem) {
       check.problems.push_back(
-          "SYSPATHS.CFG " + found.field +
-          (found.board_path.empty() ? "" : " " + found.board_path) + ": " + found.state +
-          (found.detail.empty() ? "" : " (" + found.detail + ")"));
+          "SYSPATHS.CFG " + found.field + (found.board_path.empty() ? "" : " " + found.board_path) +
+          ": " + found.state + (found.detail.empty() ? "" : " (" + found.detail + ")"));
     }
     check.paths.push_back(std::move(found));
   }
@@ -127,8 +126,8 @@ void CheckArchivers(RunContext& context, BoardCheck& check) {
   if (!check.archivers_file) return;
   check.archivers = ArchiverUses(context.env, ReadFileText(context.env, path));
   for (const ArchiverUse& use : check.archivers) {
-    for (const auto& [program, found] :
-         {std::pair(use.extractor, use.extractor_found), std::pair(use.commenter, use.commenter_found)}) {
+    for (const auto& [program, found] : {std::pair(use.extractor, use.extractor_found),
+                                         std::pair(use.commenter, use.commenter_found)}) {
       if (program.empty() || found) continue;
       check.problems.push_back("ARCS.CFG: the archiver " + program + " (signature " +
                                use.signature + ") is not installed");
@@ -177,8 +176,9 @@ void AddActions(const RunContext& context, const RunAccount& account,
     const DatabaseAccount* scanned = account.Find(found.name);
     std::string action;
     if (scanned == nullptr) {
-      action = found.cd_rom && !context.options.ScanCDROMs ? "pass it over: on a CD-ROM (/SCD scans it)"
-                                                            : "not reach it";
+      action = found.cd_rom && !context.options.ScanCDROMs
+                   ? "pass it over: on a CD-ROM (/SCD scans it)"
+                   : "not reach it";
     } else if (!scanned->failures.empty()) {
       // The scan names the database in its failure; the line already does.
       std::string text = scanned->failures.front().text;
@@ -195,7 +195,8 @@ void AddActions(const RunContext& context, const RunAccount& account,
       found.problem = true;
     } else if (!scanned->removed.empty()) {
       size_t n = scanned->removed.size();
-      action = "keep it; remove " + std::to_string(n) + (n == 1 ? " record whose file is gone" : " records whose files are gone");
+      action = "keep it; remove " + std::to_string(n) +
+               (n == 1 ? " record whose file is gone" : " records whose files are gone");
     } else {
       action = "keep it";
     }
@@ -209,11 +210,11 @@ Status PreviewDatabaseScan(RunSession& session, PreviewEnv& env, RunAccount& acc
   RunContext& context = session.context;
   PreviewDirectory work(env.TempDirectory());
   if (work.path().empty()) {
-    return Status::Error(0, "cannot make the check's working directory in " +
-                                env.TempDirectory() + ": " + work.error());
+    return Status::Error(0, "cannot make the check's working directory in " + env.TempDirectory() +
+                                ": " + work.error());
   }
-  Status begun = env.Begin(
-      work.path(), {Trim(context.SysPaths.TempPath), Trim(context.SysPaths.ScratchPath)});
+  Status begun =
+      env.Begin(work.path(), {Trim(context.SysPaths.TempPath), Trim(context.SysPaths.ScratchPath)});
   if (!begun.ok()) return begun;
   RunRecorder* recorder = context.recorder;
   context.recorder = &account;
@@ -264,7 +265,8 @@ BoardCheck CheckBoard(RunSession& session, PreviewEnv& env) {
     }
     AddActions(context, account, session.progress.SkippedDatabases(), check);
   } else {
-    for (DatabaseFinding& found : check.databases) found.action += "not checked: SYSPATHS.CFG has problems";
+    for (DatabaseFinding& found : check.databases)
+      found.action += "not checked: SYSPATHS.CFG has problems";
   }
   for (const LoggedFailure& failure : account.other_failures()) {
     check.problems.push_back(failure.procedure + ": " + failure.text);

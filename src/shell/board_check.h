@@ -37,7 +37,7 @@ struct DatabaseFinding {
 
 // The board's own numbers a run takes or changes.
 struct BoardFacts {
-  bool read = false;  // false when DataPath could not be read
+  bool read = false;                     // false when DataPath could not be read
   std::string uploader;                  // USERFILE.DAT record 1's name
   std::string system_id;                 // NET.1's systemid
   std::optional<int32_t> next_sequence;  // DBSEQ.DAT's next number
@@ -53,7 +53,7 @@ struct BoardFacts {
 struct BoardCheck {
   std::vector<PathFinding> paths;
   bool home_read = false;  // HomePath could be read: the configuration and ARCS.CFG were looked at
-  bool walked = false;  // DBGROUP.CFG and DATABASE.CFG were there
+  bool walked = false;     // DBGROUP.CFG and DATABASE.CFG were there
   std::vector<DatabaseFinding> databases;
   bool archivers_file = false;  // ARCS.CFG is there
   std::vector<ArchiverUse> archivers;

@@ -71,9 +71,8 @@ std::string BoardCheckText(const BoardCheck& check, const BoardTextDisplay& disp
   rows.clear();
   for (const DatabaseFinding& db : check.databases) {
     rows.push_back({display.Show(db.name), display.Show(db.group), display.Show(db.board_path),
-                    db.directory.empty() ? "-" : db.directory,
-                    Number(db.records),
-                    YesNo(db.held), YesNo(db.network), YesNo(db.cd_rom), db.action});
+                    db.directory.empty() ? "-" : db.directory, Number(db.records), YesNo(db.held),
+                    YesNo(db.network), YesNo(db.cd_rom), db.action});
   }
   if (!check.home_read) {
     out << "  not read: HomePath has a problem\n";
@@ -123,8 +122,7 @@ std::string BoardCheckText(const BoardCheck& check, const BoardTextDisplay& disp
     out << "problem: " << display.Show(problem) << "\n";
   }
   size_t n = check.problems.size();
-  out << (n == 0 ? std::string("ready")
-                 : std::to_string(n) + (n == 1 ? " problem" : " problems"))
+  out << (n == 0 ? std::string("ready") : std::to_string(n) + (n == 1 ? " problem" : " problems"))
       << "\n";
   return out.str();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/board_text_display.h"
 #include "platform/board_text_utf8.h"
@@ -18,6 +17,6 @@ std::string BoardCheckText(const BoardCheck& check, const BoardTextDisplay& disp
 // The same as one JSON document for scripts, board texts in UTF-8; `board` is the home
 // directory on this system.
 nlohmann::ordered_json BoardCheckDocument(const BoardCheck& check, const std::string& board,
-                                  const BoardTextUtf8& utf8);
+                                          const BoardTextUtf8& utf8);
 
 }  // namespace marlwick

@@ -13,7 +13,9 @@ std::string JsonText(const std::string& text) {
   return WellFormedUtf8(text, kReplacementCharacter);
 }
 
-std::string JsonDocumentText(const nlohmann::ordered_json& document) { return document.dump(2) + "\n"; }
+std::string JsonDocumentText(const nlohmann::ordered_json& document) {
+  return document.dump(2) + "\n";
+}
 
 Status WriteJsonFile(Env& env, const std::string& path, const nlohmann::ordered_json& document) {
   size_t separator = LastSeparator(path);

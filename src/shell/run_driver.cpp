@@ -88,8 +88,7 @@ bool RunDriver::UpdateFiles(const std::string& database) {
   return completed;
 }
 
-RunSummary RunDriver::Run(bool wait_for_last_batch, bool* completed,
-                          const std::string& database) {
+RunSummary RunDriver::Run(bool wait_for_last_batch, bool* completed, const std::string& database) {
   // The first run also answers for the lines the start-up wrote.
   int64_t failures_before = failures_counted_;
   int64_t unwritten_before = unwritten_counted_;

@@ -12,8 +12,8 @@ using json = nlohmann::ordered_json;
 json Files(const std::vector<LoggedFile>& files, const BoardTextUtf8& utf8) {
   json list = json::array();
   for (const LoggedFile& file : files) {
-    list.push_back({{"file", utf8.Convert(file.file_name)},
-                    {"description", utf8.Convert(file.description)}});
+    list.push_back(
+        {{"file", utf8.Convert(file.file_name)}, {"description", utf8.Convert(file.description)}});
   }
   return list;
 }

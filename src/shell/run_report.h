@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/board_text_utf8.h"
 #include "platform/env.h"
@@ -14,7 +13,7 @@ namespace marlwick {
 
 // What a run report says beside the run's own account: how the run was started and ended.
 struct RunReportFacts {
-  std::string mode;  // "quiet", "window" or "preview"
+  std::string mode;   // "quiet", "window" or "preview"
   std::string board;  // the board's home directory on this system
   LocalTime started;
   LocalTime ended;
@@ -28,7 +27,7 @@ struct RunReportFacts {
 // it was skipped and its failures, the failures outside any database, and the summary's
 // totals. Board texts are converted to UTF-8 by `utf8`.
 nlohmann::ordered_json RunReportDocument(const RunAccount& account, const RunSummary& summary,
-                                 const RunReportFacts& facts, const BoardTextUtf8& utf8);
+                                         const RunReportFacts& facts, const BoardTextUtf8& utf8);
 
 // The exit status of a run that ended so: 128 plus a stop signal's number, 3 after a failure
 // or a run that could not finish its own steps, else 0.

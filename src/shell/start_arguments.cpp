@@ -57,7 +57,8 @@ StartArguments ReadStartArguments(const std::vector<std::string>& arguments) {
       }
     } else if (word.rfind("--report=", 0) == 0) {
       start.report = word.substr(9);
-      if (start.report->empty()) start.mistake = "--report needs the file to write the run report to";
+      if (start.report->empty())
+        start.mistake = "--report needs the file to write the run report to";
     } else if (word == "-h" || word == "--help") {
       help = true;
     } else if (word == "-V" || word == "--version") {

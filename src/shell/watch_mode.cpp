@@ -30,8 +30,7 @@ bool HeldByAnother(Env& env, const std::string& path) {
 }  // namespace
 
 WatchMode::WatchMode(RunContext& context, ChangeWatch& watch, std::ostream& err,
-                     std::chrono::seconds settle, std::chrono::minutes rescan,
-                     WatchActions actions)
+                     std::chrono::seconds settle, std::chrono::minutes rescan, WatchActions actions)
     : context_(context),
       watch_(watch),
       err_(err),
@@ -49,8 +48,7 @@ void WatchMode::Run() {
       actions_.reload();
       Arm();
       err_ << "marlwick: the configuration was read again; " << databases_of_watch_.size()
-           << (databases_of_watch_.size() == 1 ? " directory" : " directories")
-           << " watched\n";
+           << (databases_of_watch_.size() == 1 ? " directory" : " directories") << " watched\n";
       err_.flush();
     }
     Clock::time_point now = Clock::now();

@@ -41,8 +41,8 @@ class WatchMode {
  public:
   using Clock = std::chrono::steady_clock;
 
-  WatchMode(RunContext& context, ChangeWatch& watch, std::ostream& err,
-            std::chrono::seconds settle, std::chrono::minutes rescan, WatchActions actions);
+  WatchMode(RunContext& context, ChangeWatch& watch, std::ostream& err, std::chrono::seconds settle,
+            std::chrono::minutes rescan, WatchActions actions);
 
   void Run();
 

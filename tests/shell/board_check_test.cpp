@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "shell/sync_fixture.h"

@@ -170,9 +170,15 @@ TEST_F(StartupTest, StartArguments) {
       {{"--report", "r.json", "/Q"}, Request::kRun, std::nullopt, "/Q"},
       {{"--report=r.json", "--dry-run"}, Request::kRun, std::nullopt, "/PREVIEW"},
       {{"/Q", "--json"}, Request::kRun, std::nullopt, "/Q", "--json goes with --check"},
-      {{"/Q", "--report"}, Request::kRun, std::nullopt, "/Q",
+      {{"/Q", "--report"},
+       Request::kRun,
+       std::nullopt,
+       "/Q",
        "--report needs the file to write the run report to"},
-      {{"--check", "--report", "r.json"}, Request::kCheck, std::nullopt, "",
+      {{"--check", "--report", "r.json"},
+       Request::kCheck,
+       std::nullopt,
+       "",
        "--report goes with a run: /Q, the window or a preview"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/handover_protocol.h"
+
+#include <gtest/gtest.h>
 
 namespace marlwick {
 namespace {
@@ -10,8 +10,7 @@ TEST(HandoverProtocolTest, RequestsAndAnswersComeBackAsTheyWent) {
        {HandoverRequest{HandoverRequest::Kind::kSynchronise, "", std::nullopt},
         HandoverRequest{HandoverRequest::Kind::kRestore, "GAMES", std::nullopt},
         HandoverRequest{HandoverRequest::Kind::kRestore, "ABCDEFGH", -1234567890123}}) {
-    std::optional<HandoverRequest> decoded =
-        DecodeHandoverRequest(EncodeHandoverRequest(request));
+    std::optional<HandoverRequest> decoded = DecodeHandoverRequest(EncodeHandoverRequest(request));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->kind, request.kind);
     EXPECT_EQ(decoded->database, request.database);
@@ -30,17 +29,16 @@ TEST(HandoverProtocolTest, RequestsAndAnswersComeBackAsTheyWent) {
 TEST(HandoverProtocolTest, AnythingButAWholeRequestOfThisVersionIsRefused) {
   const std::string restore = EncodeHandoverRequest({HandoverRequest::Kind::kRestore, "GAMES", 7});
   for (const std::string& bytes : {
-           std::string(),
-           std::string("\x01"),
-           std::string("\x02S"),                                   // a later version
-           std::string("\x01X"),                                   // an unknown kind
-           std::string("\x01S!"),                                  // something after it
-           std::string("\x01R\x00\x00", 4),                        // no name
+           std::string(), std::string("\x01"),
+           std::string("\x02S"),                                           // a later version
+           std::string("\x01X"),                                           // an unknown kind
+           std::string("\x01S!"),                                          // something after it
+           std::string("\x01R\x00\x00", 4),                                // no name
            std::string("\x01R\x09") + "ABCDEFGHI" + std::string(1, '\0'),  // a name too long
-           std::string("\x01R\x05GAM", 5),                         // cut inside the name
-           std::string("\x01R\x05GAMES\x02", 8),                   // a flag of neither 0 nor 1
-           restore.substr(0, restore.size() - 1),                  // cut inside the time
-           restore + std::string(60, 'x'),                         // longer than any request
+           std::string("\x01R\x05GAM", 5),                                 // cut inside the name
+           std::string("\x01R\x05GAMES\x02", 8),   // a flag of neither 0 nor 1
+           restore.substr(0, restore.size() - 1),  // cut inside the time
+           restore + std::string(60, 'x'),         // longer than any request
        }) {
     EXPECT_FALSE(DecodeHandoverRequest(bytes)) << testing::PrintToString(bytes);
   }

@@ -12,28 +12,6 @@
 namespace marlwick::testing_support {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string output;
-};
-
-// Runs the built program in the current directory, the way a scheduler would: no terminal,
-// standard input from /dev/null. `prefix` goes in front of the command (environment, cd).
-Outcome RunProgram(const std::string& arguments, const std::string& prefix = "") {
-  std::string command =
-      prefix + " " + std::string(MARLWICK_BINARY) + " " + arguments + " 2>&1 </dev/null";
-  Outcome outcome{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  char buffer[4096];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    outcome.output.append(buffer, got);
-  }
-  int raw = pclose(pipe);
-  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return outcome;
-}
-
 class ProgramTest : public SyncTest {
  protected:
   ProgramTest() {

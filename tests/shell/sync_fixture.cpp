@@ -1,5 +1,8 @@
 #include "shell/sync_fixture.h"
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "support/fixed_clock.h"
@@ -52,6 +55,21 @@ std::vector<std::string> Lines(const std::string& text, const std::string& end) 
     at = next + end.size();
   }
   return lines;
+}
+
+Outcome RunProgram(const std::string& arguments, const std::string& prefix) {
+  std::string command =
+      prefix + " " + std::string(MARLWICK_BINARY) + " " + arguments + " 2>&1 </dev/null";
+  Outcome outcome{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return outcome;
+  char buffer[4096];
+  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    outcome.output.append(buffer, got);
+  }
+  int raw = pclose(pipe);
+  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return outcome;
 }
 
 void RecordingWatcher::Progress(const RunProgress& progress) {

@@ -26,6 +26,16 @@ std::vector<std::string> Changed(const std::map<std::string, std::string>& befor
 // `text` cut at each `end`.
 std::vector<std::string> Lines(const std::string& text, const std::string& end);
 
+// What the built program did.
+struct Outcome {
+  int status;
+  std::string output;  // standard output and error together
+};
+
+// Runs the built program in the current directory, the way a scheduler would: no terminal,
+// standard input from /dev/null. `prefix` goes in front of the command (environment, cd).
+Outcome RunProgram(const std::string& arguments, const std::string& prefix = "");
+
 // A face that records what the run asked of it and can press Cancel at a chosen moment.
 class RecordingView : public HeadlessView {
  public:

@@ -1,9 +1,9 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,12 +21,17 @@ namespace {
 // An unprivileged user that is not the board's owner (the tests' boards are root's).
 constexpr uid_t kNobody = 65534;
 
+// In a child process: becomes kNobody, or ends.
+void BecomeNobody() {
+  if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(99);
+}
+
 // Runs `body` in a child process that has become kNobody; its exit status, -1 when it did not
 // exit.
 int AsNobody(const std::function<int()>& body) {
   pid_t child = fork();
   if (child == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(99);
+    BecomeNobody();
     _exit(body());
   }
   int raw = 0;
@@ -42,9 +47,7 @@ class WatcherProcess {
     int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     pid_ = fork();
     if (pid_ == 0) {
-      if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-        _exit(99);
-      }
+      if (as_nobody) BecomeNobody();
       int null = open("/dev/null", O_RDONLY);
       dup2(null, 0);
       dup2(fd, 2);
@@ -87,26 +90,6 @@ class WatcherProcess {
   std::string log_;
   pid_t pid_ = -1;
 };
-
-struct Outcome {
-  int status;
-  std::string output;
-};
-
-// The built program started with `arguments` as a scheduler starts it: no terminal.
-Outcome RunProgram(const std::string& arguments) {
-  std::string command = std::string(MARLWICK_BINARY) + " " + arguments + " 2>&1 </dev/null";
-  Outcome outcome{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  char buffer[4096];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    outcome.output.append(buffer, got);
-  }
-  int raw = pclose(pipe);
-  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return outcome;
-}
 
 // A board of two databases watched with a settle time of one second.
 class WatchModeTest : public SyncTest {
@@ -179,8 +162,8 @@ TEST_F(WatchModeTest, NewRenamedSlowAndDeletedFilesAreRecordedOnceTheySettle) {
 
   // The run log keeps the whole board's run and adds each database's entries after a header.
   std::string log = ReadBytes(Home("MARLWICK.LOG"));
-  for (const char* entry : {"Added..:  COPIED.TXT", "Added..:  MOVED.TXT", "Added..:  SLOW.TXT",
-                            "Removed:  OLD.TXT"}) {
+  for (const char* entry :
+       {"Added..:  COPIED.TXT", "Added..:  MOVED.TXT", "Added..:  SLOW.TXT", "Removed:  OLD.TXT"}) {
     EXPECT_NE(log.find(entry), std::string::npos) << entry;
   }
   size_t headers = 0;
@@ -198,7 +181,8 @@ TEST_F(WatchModeTest, ABurstGivesOneSynchronisationPerDatabase) {
     std::string name = "f" + std::to_string(i) + ".txt";
     WriteBytes(board_.RootPath("FILES/" + std::string(i % 2 ? "UPLOADS/" : "DOCS/") + name), name);
   }
-  ASSERT_TRUE(WaitUntil([&] { return Database("UPLOADS").size() == 101 && Database("DOCS").size() == 100; }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Database("UPLOADS").size() == 101 && Database("DOCS").size() == 100; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // no further synchronisation
   EXPECT_EQ(watcher.Summaries("marlwick: UPLOADS"), 1u);
   EXPECT_EQ(watcher.Summaries("marlwick: DOCS"), 1u);
@@ -216,8 +200,7 @@ TEST_F(WatchModeTest, ANewDatabaseIsWatchedAndAStartBesideTheWatcherIsTurnedAway
                          MakeDatabase("DOCS", board_.BoardPath("FILES\\DOCS"), "A"),
                          MakeDatabase("NEWAREA", board_.BoardPath("FILES\\NEW"), "A")});
   ASSERT_TRUE(WaitUntil([&] {
-    return watcher.LinesBeginning("marlwick: the configuration was read again; 3 directories") ==
-           1;
+    return watcher.LinesBeginning("marlwick: the configuration was read again; 3 directories") == 1;
   }));
   WriteBytes(board_.RootPath("FILES/NEW/fresh.txt"), "fresh");
   EXPECT_TRUE(WaitUntil([&] { return Holds("NEWAREA", "FRESH.TXT"); }));
@@ -267,9 +250,9 @@ TEST_F(WatchModeTest, AQuietRunAndARestoreAreHandedToTheWatcher) {
 TEST_F(WatchModeTest, OnlyTheBoardsOwnerOrRootIsServedOrBelieved) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
   // Another user may read the board, as on a shared machine.
-  std::filesystem::permissions(dir_.path(), std::filesystem::perms::others_read |
-                                                std::filesystem::perms::others_exec,
-                               std::filesystem::perm_options::add);
+  std::filesystem::permissions(
+      dir_.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
   ASSERT_EQ(RunProgram("/Q").status, 0);  // makes the lock file, which anyone may read
 
   {
@@ -284,9 +267,8 @@ TEST_F(WatchModeTest, OnlyTheBoardsOwnerOrRootIsServedOrBelieved) {
       return !s.ok() || answer.empty() ? 0 : 1;
     });
     EXPECT_EQ(asked, 0);
-    EXPECT_TRUE(WaitUntil([&] {
-      return ReadBytes(dir_.Sub("watch.log")).find("was refused") != std::string::npos;
-    }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ReadBytes(dir_.Sub("watch.log")).find("was refused") != std::string::npos; }));
     EXPECT_EQ(watcher.Summaries("marlwick"), 1u);
     EXPECT_EQ(watcher.Stop(SIGTERM), 128 + SIGTERM);
   }

@@ -115,8 +115,8 @@ class InotifyWatch : public ChangeWatch {
   bool IsLink(int watch, const std::string& name) const {
     auto found = directories_.find(watch);
     struct stat st {};
-    return found != directories_.end() &&
-           lstat((found->second + "/" + name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return found != directories_.end() && lstat((found->second + "/" + name).c_str(), &st) == 0 &&
+           S_ISLNK(st.st_mode);
   }
 
   DirectoryResolver resolve_;

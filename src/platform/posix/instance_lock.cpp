@@ -61,7 +61,8 @@ Status ReadToEnd(int fd, size_t limit, int timeout_ms, std::string* bytes) {
     pollfd waiting{fd, POLLIN, 0};
     int ready = poll(&waiting, 1, timeout_ms);
     if (ready < 0 && errno == EINTR) {
-      if (ReceivedStopSignal() != 0) return Status::Error(EINTR, "Stopped while waiting for the answer");
+      if (ReceivedStopSignal() != 0)
+        return Status::Error(EINTR, "Stopped while waiting for the answer");
       continue;
     }
     if (ready <= 0) return Status::Error(ETIMEDOUT, "The other copy sent nothing in time");
@@ -154,7 +155,8 @@ class PosixInstanceLock : public InstanceLock {
     mark.l_whence = SEEK_SET;
     mark.l_start = kWatcherMarkByte;
     mark.l_len = 1;
-    if (fcntl(lock_fd_.get(), F_SETLK, &mark) != 0) return ErrnoError(errno, "fcntl", kLockFileName);
+    if (fcntl(lock_fd_.get(), F_SETLK, &mark) != 0)
+      return ErrnoError(errno, "fcntl", kLockFileName);
     return Status::OK();
   }
 
@@ -232,8 +234,8 @@ Status AcquirePosixInstanceLock(const std::string& home_directory,
   if (stat(home_directory.c_str(), &home) != 0) return ErrnoError(errno, "stat", home_directory);
   int lock_fd = fd.get();
   fd.release();
-  *lock = std::make_unique<PosixInstanceLock>(lock_fd, ListenForKnocks(home_directory),
-                                              home.st_uid);
+  *lock =
+      std::make_unique<PosixInstanceLock>(lock_fd, ListenForKnocks(home_directory), home.st_uid);
   return Status::OK();
 }
 

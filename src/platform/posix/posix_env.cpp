@@ -255,8 +255,7 @@ class PosixEnv : public Env {
   }
   bool WatcherOfBoard(const std::string& home_directory, int64_t* process) override {
     std::string native;
-    return NativePath(home_directory, &native).ok() &&
-           posix::WatcherHoldingLock(native, process);
+    return NativePath(home_directory, &native).ok() && posix::WatcherHoldingLock(native, process);
   }
   void WatchStopSignals() override { posix::WatchStopSignals(); }
   int StopSignal() override { return posix::ReceivedStopSignal(); }

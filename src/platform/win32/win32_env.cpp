@@ -212,7 +212,8 @@ class Win32Env : public Env {
   void TreatHangUpAsReload() override {}
   bool TakeReloadRequest() override { return false; }
   bool WatcherOfBoard(const std::string&, int64_t*) override { return false; }
-  Status AskRunningCopy(const std::string&, std::string_view, size_t, std::string* answer) override {
+  Status AskRunningCopy(const std::string&, std::string_view, size_t,
+                        std::string* answer) override {
     answer->clear();
     return Status::Error(ERROR_NOT_SUPPORTED, "No watcher runs on Windows yet");
   }
