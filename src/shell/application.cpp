@@ -15,6 +15,7 @@
 #include "common/text.h"
 #include "common/trap.h"
 #include "platform/ascii_case.h"
+#include "platform/path_rules.h"
 #include "shell/about_box.h"
 #include "shell/board_check.h"
 #include "shell/board_check_output.h"
@@ -367,14 +368,27 @@ ExitStatus Application::Watch(std::ostream& err) {
       }
     }
   };
+  // The report, when it lies in a database's directory, and the hidden file it is written
+  // through there.
+  std::string report_native;
+  if (report_path_) env_.NativePath(*report_path_, &report_native);
+  auto own_file = [&](const std::string& directory, const std::string& name) {
+    if (report_native.empty()) return false;
+    std::string native;
+    if (!env_.NativePath(BoardFilePath(directory, name), &native).ok()) return false;
+    if (native == report_native) return true;
+    size_t cut = LastSeparator(report_native);
+    std::string report_name = cut == std::string::npos ? report_native : report_native.substr(cut + 1);
+    return name.rfind("." + report_name + ".", 0) == 0;
+  };
   WatchMode mode(context_, *watch, err,
                  std::chrono::seconds(
                      PositiveNumberSetting(kSettleSecondsVariable, kDefaultSettleSeconds, 3600)),
                  std::chrono::minutes(
                      PositiveNumberSetting(kRescanMinutesVariable, kDefaultRescanMinutes, 10080)),
-                 WatchActions{synchronise, reload, take_requests});
-  mode.Run();
-  return ExitStatus::kDone;
+                 WatchActions{synchronise, reload, take_requests, own_file});
+  // A watcher that can no longer wait has failed, so that a service manager starts it again.
+  return mode.Run() ? ExitStatus::kDone : ExitStatus::kRunFailed;
 }
 
 HandoverAnswer Application::Serve(const std::optional<HandoverRequest>& request, WatchMode& mode) {

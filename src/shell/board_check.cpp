@@ -56,23 +56,26 @@ PathFinding CheckPath(Env& env, const SysPathUse& use, const std::string& value)
     found.problem = RunNeedsSysPath(use.member);
     return found;
   }
+  // Only a directory a run cannot do without is a problem; the text and scratch directories
+  // serve archive comments and are emptied when they are there.
+  bool needed = RunNeedsSysPath(use.member);
   if (Status s = env.NativePath(found.board_path, &found.directory); !s.ok()) {
     found.directory.clear();
     found.state = "unmapped";
     found.detail = s.message();
-    found.problem = true;
+    found.problem = needed;
     return found;
   }
   std::string why;
   switch (GetDirectoryState(env, found.board_path, &why)) {
     case DirectoryState::kAbsent:
       found.state = "missing";
-      found.problem = true;
+      found.problem = needed;
       return found;
     case DirectoryState::kUnreachable:
       found.state = "unreachable";
       found.detail = why;
-      found.problem = true;
+      found.problem = needed;
       return found;
     case DirectoryState::kPresent:
       break;
@@ -81,7 +84,7 @@ PathFinding CheckPath(Env& env, const SysPathUse& use, const std::string& value)
     if (Status s = env.CheckCanWriteIn(found.board_path); !s.ok()) {
       found.state = "not writable";
       found.detail = s.message();
-      found.problem = true;
+      found.problem = needed;
     }
   }
   return found;

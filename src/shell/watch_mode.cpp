@@ -38,7 +38,7 @@ WatchMode::WatchMode(RunContext& context, ChangeWatch& watch, std::ostream& err,
       rescan_(rescan),
       actions_(std::move(actions)) {}
 
-void WatchMode::Run() {
+bool WatchMode::Run() {
   Env& env = context_.env;
   SynchroniseBoard();
   while (env.StopSignal() == 0) {
@@ -62,7 +62,7 @@ void WatchMode::Run() {
     if (Status waited = watch_.Wait(timeout, &changes); !waited.ok()) {
       err_ << "marlwick: the wait for changes failed, watch mode ends: " << waited.message()
            << "\n";
-      return;
+      return false;
     }
     now = Clock::now();
     bool lost = false, asked = false;
@@ -75,7 +75,7 @@ void WatchMode::Run() {
         Take(change, now);
       }
     }
-    if (env.StopSignal() != 0) return;
+    if (env.StopSignal() != 0) return true;
     if (asked) actions_.take_requests(*this);
     if (lost) {
       SynchroniseBoard();
@@ -83,6 +83,7 @@ void WatchMode::Run() {
     }
     SynchroniseSettled(Clock::now());
   }
+  return true;
 }
 
 void WatchMode::SynchroniseBoard() {
@@ -94,8 +95,11 @@ void WatchMode::SynchroniseBoard() {
 }
 
 void WatchMode::Arm() {
-  for (const auto& [watch, databases] : databases_of_watch_) watch_.Remove(watch);
-  if (home_watch_ >= 0) watch_.Remove(home_watch_);
+  // The watches are renewed in place: a directory watched already keeps its watch (the system
+  // gives the same one again), so that changes waiting for it are still understood, and only
+  // the watches no longer needed are removed.
+  std::map<int, std::vector<std::string>> previous = std::move(databases_of_watch_);
+  int previous_home = home_watch_;
   databases_of_watch_.clear();
   directory_of_database_.clear();
   home_watch_ = -1;
@@ -138,6 +142,13 @@ void WatchMode::Arm() {
   if (Status s = WalkDatabases(context_, hooks, &walked); !s.ok()) {
     err_ << "marlwick: the databases to watch could not be read: " << s.message() << "\n";
   }
+  auto needed = [&](int watch) {
+    return watch == home_watch_ || databases_of_watch_.count(watch) > 0;
+  };
+  for (const auto& [watch, databases] : previous) {
+    if (!needed(watch)) watch_.Remove(watch);
+  }
+  if (previous_home >= 0 && !needed(previous_home)) watch_.Remove(previous_home);
   if (!unwatched.empty()) {
     err_ << "marlwick: the system's limit on watched directories is reached (" << limit
          << "); these are synchronised only every " << rescan_.count() << " minutes:";
@@ -159,6 +170,11 @@ void WatchMode::Take(const Change& change, Clock::time_point now) {
   // renewal of the watches.
   if (change.kind == ChangeKind::kDirectoryGone) databases_of_watch_.erase(found);
   if (change.kind != ChangeKind::kDirectoryGone && change.name.empty()) return;
+  // What this program writes there itself (its report) is no upload.
+  if (!change.name.empty() && actions_.own_file &&
+      actions_.own_file(directory_of_database_[databases.front()], change.name)) {
+    return;
+  }
   for (const std::string& name : databases) {
     WaitingDatabase& waiting = waiting_[name];
     waiting.directory = directory_of_database_[name];
@@ -193,11 +209,15 @@ void WatchMode::Take(const Change& change, Clock::time_point now) {
 }
 
 bool WatchMode::Due(WaitingDatabase& waiting, Clock::time_point now) {
+  // A run adds every file of the directory: none may run while a file is still being written,
+  // or it would be recorded half written.
+  bool open = std::any_of(waiting.files.begin(), waiting.files.end(),
+                          [](const auto& file) { return !file.second.closed; });
+  if (open) return false;
   if (waiting.removed) return true;
   if (now - waiting.last_change < settle_) return false;
   bool settled = false;
   for (auto& [name, arrival] : waiting.files) {
-    if (!arrival.closed) continue;
     if (HeldByAnother(context_.env, BoardFilePath(waiting.directory, name))) {
       // Another program still has it: the database waits another settle time.
       waiting.last_change = now;
@@ -215,21 +235,20 @@ void WatchMode::SynchroniseSettled(Clock::time_point now) {
       ++it;
       continue;
     }
-    // This synchronisation takes every file that is done; one still being written waits.
-    std::erase_if(waiting.files, [](const auto& file) { return file.second.closed; });
-    waiting.removed = false;
     actions_.synchronise(it->first);
-    it = waiting.files.empty() ? waiting_.erase(it) : std::next(it);
+    it = waiting_.erase(it);
   }
 }
 
 WatchMode::Clock::time_point WatchMode::NextDeadline() const {
   Clock::time_point deadline = next_rescan_;
   for (const auto& [name, waiting] : waiting_) {
+    // A database with a file still open waits for the change that closes it.
+    bool open = std::any_of(waiting.files.begin(), waiting.files.end(),
+                            [](const auto& file) { return !file.second.closed; });
+    if (open) continue;
     if (waiting.removed) return Clock::now();
-    bool closed = std::any_of(waiting.files.begin(), waiting.files.end(),
-                              [](const auto& file) { return file.second.closed; });
-    if (closed) deadline = std::min(deadline, waiting.last_change + settle_);
+    deadline = std::min(deadline, waiting.last_change + settle_);
   }
   return deadline;
 }

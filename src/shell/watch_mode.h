@@ -28,13 +28,17 @@ struct WatchActions {
   std::function<void()> reload;
   // The requests that later starts made of the watcher, each served and answered.
   std::function<void(WatchMode& mode)> take_requests;
+  // True for a file this program writes in a database's directory itself (a run report),
+  // whose changes start no run.
+  std::function<bool(const std::string& directory, const std::string& name)> own_file;
 };
 
 // Watch mode: waits for changes in the directories of the walk's databases and in the board's
 // configuration, and synchronises a database once the files that arrived in it have settled:
 // closed after writing or moved into place, nothing changed in the database for the settle
-// time, and held by no other program. A deletion is synchronised at once. A burst of changes
-// in one database gives one synchronisation. The whole board is synchronised at the start,
+// time, and held by no other program. A deletion is synchronised at once, unless a file of the
+// database is still being written. A burst of changes in one database gives one
+// synchronisation. The whole board is synchronised at the start,
 // every rescan period, and whenever the system lost changes; a change of the configuration
 // (or SIGHUP) reads it again and renews the watches. Ends at a stop signal.
 class WatchMode {
@@ -44,7 +48,8 @@ class WatchMode {
   WatchMode(RunContext& context, ChangeWatch& watch, std::ostream& err, std::chrono::seconds settle,
             std::chrono::minutes rescan, WatchActions actions);
 
-  void Run();
+  // Until a stop signal (true), or until the wait for changes fails (false, said on `err`).
+  bool Run();
 
   // Synchronises the whole board now, with the watches renewed first.
   void SynchroniseBoard();
@@ -55,6 +60,8 @@ class WatchMode {
     Clock::time_point changed;
     bool closed = false;  // closed after writing, or moved into place
   };
+  // A database's arrivals: all of them are taken by its next run, which waits until none is
+  // still open.
   struct WaitingDatabase {
     std::string directory;
     std::map<std::string, Arrival> files;

@@ -70,7 +70,10 @@ TEST_F(BoardCheckTest, AReadyBoardInAlignedColumnsChangesNothing) {
   // An earlier run was ended inside the swap of DOCS.
   board_.WriteFile(BoardDir::kTemp, "DOCS.DAT", ReadBytes(FileDb("DOCS.DAT")));
   board_.WriteFile(BoardDir::kTemp, "DOCS.MOV", "DOCS.DAT\r\nEND\r\n");
+  // A run does without a text directory: shown, but no problem.
+  std::filesystem::remove_all(board_.Path(BoardDir::kText, ""));
   EXPECT_EQ(Check(), ExitStatus::kDone) << output_.str() << errors_.str();
+  EXPECT_NE(LineOf("TextPath ").find(" missing"), std::string::npos) << output_.str();
   EXPECT_NE(LineOf("DOCS ").find("complete an earlier run's move back, then keep it"),
             std::string::npos)
       << output_.str();

@@ -43,7 +43,9 @@ int AsNobody(const std::function<int()>& body) {
 // as kNobody when `as_nobody`.
 class WatcherProcess {
  public:
-  explicit WatcherProcess(const std::string& log, bool as_nobody = false) : log_(log) {
+  explicit WatcherProcess(const std::string& log, bool as_nobody = false,
+                          const std::string& report = "")
+      : log_(log) {
     int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     pid_ = fork();
     if (pid_ == 0) {
@@ -52,7 +54,9 @@ class WatcherProcess {
       dup2(null, 0);
       dup2(fd, 2);
       std::string binary = MARLWICK_BINARY;
-      char* argv[] = {binary.data(), const_cast<char*>("--watch"), nullptr};
+      std::string report_argument = "--report=" + report;
+      char* argv[] = {binary.data(), const_cast<char*>("--watch"),
+                      report.empty() ? nullptr : report_argument.data(), nullptr};
       execv(binary.c_str(), argv);
       _exit(127);
     }
@@ -144,21 +148,23 @@ TEST_F(WatchModeTest, NewRenamedSlowAndDeletedFilesAreRecordedOnceTheySettle) {
                     .ok());
     for (int part = 0; part < 3; ++part) {
       ASSERT_TRUE(slow->Append("part " + std::to_string(part) + "\n").ok());
+      // A deletion meanwhile waits too: its run would add the file half written.
+      if (part == 0) std::filesystem::remove(board_.RootPath("FILES/UPLOADS/old.txt"));
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }
     EXPECT_FALSE(Holds("UPLOADS", "SLOW.TXT"));
+    EXPECT_TRUE(Holds("UPLOADS", "OLD.TXT"));
     ASSERT_TRUE(slow->Close().ok());
   }
   ASSERT_TRUE(WaitUntil([&] { return Holds("UPLOADS", "SLOW.TXT"); }));
+  EXPECT_FALSE(Holds("UPLOADS", "OLD.TXT"));
   for (const FileEntry& entry : Database("UPLOADS")) {
     if (Trim(entry.record.Text(FileRecordLayout::kFileName)) == "SLOW.TXT") {
       EXPECT_EQ(entry.record.Int(FileRecordLayout::kFileSize), 21);
     }
   }
 
-  std::filesystem::remove(board_.RootPath("FILES/UPLOADS/old.txt"));
-  EXPECT_TRUE(WaitUntil([&] { return !Holds("UPLOADS", "OLD.TXT"); }));
-  EXPECT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick: UPLOADS") == 3; }));
+  EXPECT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick: UPLOADS") == 2; }));
 
   // The run log keeps the whole board's run and adds each database's entries after a header.
   std::string log = ReadBytes(Home("MARLWICK.LOG"));
@@ -168,21 +174,23 @@ TEST_F(WatchModeTest, NewRenamedSlowAndDeletedFilesAreRecordedOnceTheySettle) {
   }
   size_t headers = 0;
   for (size_t at = 0; (at = log.find("Marlwick Log - ", at)) != std::string::npos; ++at) ++headers;
-  // The whole board's run, then one run for DOCS and three for UPLOADS, each with entries.
-  EXPECT_EQ(headers, 5u) << ReadBytes(dir_.Sub("watch.log"));
+  // The whole board's run, then one run for DOCS and two for UPLOADS, each with entries.
+  EXPECT_EQ(headers, 4u) << ReadBytes(dir_.Sub("watch.log"));
   EXPECT_EQ(watcher.Stop(SIGTERM), 128 + SIGTERM);
 }
 
 TEST_F(WatchModeTest, ABurstGivesOneSynchronisationPerDatabase) {
-  WatcherProcess watcher(dir_.Sub("watch.log"));
+  // Its report, written into a watched directory after each run, starts no run of its own.
+  WatcherProcess watcher(dir_.Sub("watch.log"), false, board_.RootPath("FILES/DOCS/report.json"));
   ASSERT_TRUE(watcher.started());
   ASSERT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick") == 1; }));
   for (int i = 0; i < 200; ++i) {
     std::string name = "f" + std::to_string(i) + ".txt";
     WriteBytes(board_.RootPath("FILES/" + std::string(i % 2 ? "UPLOADS/" : "DOCS/") + name), name);
   }
+  // DOCS lists the report too: the first run of DOCS found it there.
   ASSERT_TRUE(WaitUntil(
-      [&] { return Database("UPLOADS").size() == 101 && Database("DOCS").size() == 100; }));
+      [&] { return Database("UPLOADS").size() == 101 && Database("DOCS").size() == 101; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // no further synchronisation
   EXPECT_EQ(watcher.Summaries("marlwick: UPLOADS"), 1u);
   EXPECT_EQ(watcher.Summaries("marlwick: DOCS"), 1u);

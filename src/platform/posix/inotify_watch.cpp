@@ -105,7 +105,7 @@ class InotifyWatch : public ChangeWatch {
         if (!kind) continue;
         std::string name =
             event->len > 0 ? std::string(event->name, strnlen(event->name, event->len)) : "";
-        // A symbolic link is made whole at once: no one writes to it and closes it.
+        // A link is made whole at once: no one writes to it and closes it.
         if ((event->mask & IN_CREATE) && IsLink(event->wd, name)) kind = ChangeKind::kWritten;
         changes->push_back(Change{*kind == ChangeKind::kLost ? -1 : event->wd, *kind, name});
       }
