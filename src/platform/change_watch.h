@@ -12,7 +12,8 @@ class InstanceLock;
 
 // What became of a name in a watched directory.
 enum class ChangeKind {
-  kWritten,        // closed after writing
+  kWritten,        // closed after writing; where the system reports no closes (Windows), any
+                   // write: the held test of watch mode then finds a file still open
   kMovedIn,        // moved or renamed into the directory
   kTouched,        // created, written to or its attributes changed: not done yet
   kRemoved,        // deleted, or moved away

@@ -11,6 +11,7 @@ namespace {
 // The system calls the handler on a thread of its own; the process has one set of handlers,
 // as it has one set of signal dispositions.
 std::atomic<int> g_stop_signal{0};
+std::atomic<HANDLE> g_wake_port{nullptr};
 
 // After a close, log-off or shutdown event Windows ends the process as soon as the handler
 // returns (at the latest after five seconds); the handler waits this long so that the run can
@@ -23,6 +24,7 @@ BOOL WINAPI RememberStopRequest(DWORD event) {
   if (event == CTRL_BREAK_EVENT) number = SIGBREAK;
   int none = 0;
   g_stop_signal.compare_exchange_strong(none, number);
+  if (HANDLE port = g_wake_port.load()) PostQueuedCompletionStatus(port, 0, 0, nullptr);
   if (number == SIGTERM) Sleep(kClosingGraceMs);
   return TRUE;
 }
@@ -32,5 +34,7 @@ BOOL WINAPI RememberStopRequest(DWORD event) {
 void WatchStopSignals() { SetConsoleCtrlHandler(RememberStopRequest, TRUE); }
 
 int ReceivedStopSignal() { return g_stop_signal.load(); }
+
+void WakeOnStopRequest(void* port) { g_wake_port.store(static_cast<HANDLE>(port)); }
 
 }  // namespace marlwick::win32

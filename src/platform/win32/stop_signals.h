@@ -8,4 +8,8 @@ namespace marlwick::win32 {
 void WatchStopSignals();
 int ReceivedStopSignal();
 
+// A stop request also posts a packet (key 0) to this completion port, so that a wait on it
+// ends; null for none.
+void WakeOnStopRequest(void* port);
+
 }  // namespace marlwick::win32

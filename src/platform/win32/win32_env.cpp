@@ -6,6 +6,7 @@
 #include "platform/swap_leftovers.h"
 #include "platform/win32/application_window.h"
 #include "platform/win32/batch_runner.h"
+#include "platform/win32/directory_watch.h"
 #include "platform/win32/file_search.h"
 #include "platform/win32/file_swap.h"
 #include "platform/win32/instance_lock.h"
@@ -218,8 +219,7 @@ class Win32Env : public Env {
     return Status::Error(ERROR_NOT_SUPPORTED, "No watcher runs on Windows yet");
   }
   Status OpenChangeWatch(std::unique_ptr<ChangeWatch>* watch) override {
-    watch->reset();
-    return Status::Error(ERROR_NOT_SUPPORTED, "Watch mode is not available on Windows yet");
+    return win32::OpenDirectoryWatch(watch);
   }
 
   Status CheckCanWriteIn(const std::string& directory) override {
