@@ -14,8 +14,6 @@
 namespace marlwick {
 namespace {
 
-constexpr char kSysPathsName[] = "SYSPATHS.CFG";
-
 constexpr std::array<FieldSpec, 10> kSysPathsFields = {{
     {"HomePath", 0, 40, FieldKind::kText},
     {"Path1", 40, 40, FieldKind::kText},
@@ -67,8 +65,8 @@ SysPathsRecord GetSysPathsCfg(RunContext& context, bool from_current_directory, 
   bool completed = false;
   TrapAndLog(context, "GetSysPathsCfg", "modHOLT", [&] {
     std::string path = from_current_directory
-                           ? std::string(kSysPathsName)
-                           : BoardFilePath(context.SysPaths.HomePath, kSysPathsName);
+                           ? std::string(kSysPathsFileName)
+                           : BoardFilePath(context.SysPaths.HomePath, kSysPathsFileName);
     std::unique_ptr<File> file;
     Status opened = context.env.OpenFile(path, Access::kRead, Share::kDenyNone,
                                          Disposition::kOpenExisting, &file);
@@ -104,7 +102,7 @@ Status CheckRunPaths(const SysPathsRecord& record) {
   }
   if (count == 0) return Status::OK();
   return Status::Error(
-      0, std::string(kSysPathsName) + " " + empty + (count == 1 ? " is" : " are") + " empty");
+      0, std::string(kSysPathsFileName) + " " + empty + (count == 1 ? " is" : " are") + " empty");
 }
 
 Status CheckWorkDirectories(Env& env, const SysPathsRecord& record) {
@@ -134,7 +132,7 @@ Status CheckWorkDirectories(Env& env, const SysPathsRecord& record) {
   for (const Pair& pair : pairs) {
     std::string emptied = native_of(pair.emptied_value);
     if (!emptied.empty() && EqualIgnoringAsciiCase(emptied, native_of(pair.kept_value))) {
-      return Status::Error(0, std::string(kSysPathsName) + " " + pair.emptied + " and " +
+      return Status::Error(0, std::string(kSysPathsFileName) + " " + pair.emptied + " and " +
                                   pair.kept + " are the same directory, " + emptied +
                                   "; a run would delete files there that the board keeps");
     }
@@ -142,7 +140,7 @@ Status CheckWorkDirectories(Env& env, const SysPathsRecord& record) {
   return Status::OK();
 }
 
-bool SysPathsHere(Env& env) { return FileExists(env, kSysPathsName); }
+bool SysPathsHere(Env& env) { return FileExists(env, kSysPathsFileName); }
 
 bool LoadSysPaths(RunContext& context) {
   if (!SysPathsHere(context.env)) return false;

@@ -7,6 +7,7 @@
 
 namespace marlwick {
 
+inline constexpr char kSysPathsFileName[] = "SYSPATHS.CFG";
 inline constexpr size_t kSysPathsRecordSize = 400;
 
 SysPathsRecord DecodeSysPaths(std::string_view image);

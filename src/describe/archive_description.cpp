@@ -195,7 +195,7 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
       // Set first: a file that cannot be read is logged once a run, not once an archive.
       archivers_read_ = true;
       archivers_.reset();
-      std::string config_path = BoardFilePath(context_.SysPaths.HomePath, "ARCS.CFG");
+      std::string config_path = BoardFilePath(context_.SysPaths.HomePath, kArchiverConfigName);
       if (FileExists(env, config_path)) {
         archivers_ = ReadShared(env, config_path, kMaxDescriptionFileBytes, false);
       }

@@ -7,6 +7,9 @@
 
 namespace marlwick {
 
+// The board's archiver configuration, in the home directory.
+inline constexpr char kArchiverConfigName[] = "ARCS.CFG";
+
 // One archiver of ARCS.CFG: seven lines, of which three are used.
 struct ArchiverEntry {
   std::string Signature;       // upper case

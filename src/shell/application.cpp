@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "board/database_config_records.h"
 #include "board/removal_journal.h"
 #include "board/sys_paths_file.h"
 #include "common/board_paths.h"
@@ -71,6 +72,19 @@ std::vector<std::string> OptionValueWarnings(const std::string& command_line) {
                        "=1 or " + name + "=TRUE");
   }
   return warnings;
+}
+
+// What a quiet run says on standard error wherever it runs: the failure line of a failed run
+// and a line for each database that lost every record.
+std::string TroubleLines(const RunSummary& summary, bool completed) {
+  std::ostringstream lines;
+  // A scheduler sees every trouble: any line the run wrote to the error log fails it. A
+  // database the board held is a normal event of the run log, not a failure.
+  if (RunFailed(summary, completed)) Say(lines, FailureText(summary, completed, ErrorLogShown()));
+  // A database that lost every record is told too (cron mails it), though the run did what
+  // the board asks.
+  for (const std::string& lost : summary.lost_databases) Say(lines, lost);
+  return lines.str();
 }
 
 bool AnyGiven(const std::string& command_line, std::initializer_list<const char*> names) {
@@ -181,7 +195,7 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
       // its own synchronisations; anything else would only stand beside it.
       if (journal_request_.request == StartArguments::Request::kRestore) {
         std::string name = UpperCase(Trim(journal_request_.database));
-        if (name.empty() || name.size() > 8) {
+        if (name.empty() || name.size() > DatabaseRecordLayout::kName.width) {
           Say(err, "--restore " + journal_request_.database + ": no database has that name");
           return ExitStatus::kNoSysPaths;
         }
@@ -239,7 +253,9 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
     ApplySwitches(command_line);
     return Check(out);
   }
-  if (journal_request_.request == StartArguments::Request::kRestore) return Restore(out, err);
+  if (journal_request_.request == StartArguments::Request::kRestore) {
+    return Restore(journal_request_.database, journal_request_.since, out, err);
+  }
   if (journal_request_.request == StartArguments::Request::kWatch) {
     context_.QuietMode = true;
     ApplySwitches(command_line);
@@ -296,13 +312,9 @@ ExitStatus Application::QuietRun(std::ostream& err) {
   RunSummary summary = driver_.Run(true, &completed);
   watching_ = nullptr;
   if (watcher_ != nullptr) watcher_->RunEnded(summary);
-  // A scheduler sees every trouble: any line the run wrote to the error log fails it. A
-  // database the board held is a normal event of the run log, not a failure.
   bool failed = RunFailed(summary, completed);
-  if (failed) Say(err, FailureText(summary, completed, ErrorLogShown()));
-  // A database that lost every record is told too (cron mails it), though the run did what
-  // the board asks.
-  for (const std::string& lost : summary.lost_databases) Say(err, lost);
+  err << TroubleLines(summary, completed);
+  err.flush();
   // A monitor that reads a report it was promised must not read an old one as this run's.
   bool reported = WriteReport("quiet", started, summary, completed, &err);
   return failed || !reported ? ExitStatus::kRunFailed : ExitStatus::kDone;
@@ -330,19 +342,15 @@ ExitStatus Application::Watch(std::ostream& err) {
     RunSummary summary = driver_.Run(true, &completed, database);
     std::string line =
         SummaryText(summary, std::chrono::steady_clock::now() - started, ErrorLogShown(),
-                    database.empty() ? "marlwick" : "marlwick: " + database);
-    err << line << "\n";
+                    database.empty() ? "marlwick" : "marlwick: " + database) +
+        "\n";
+    // The summary names the failures; a database that lost every record is told besides.
+    err << line;
     for (const std::string& lost : summary.lost_databases) Say(err, lost);
     err.flush();
     // What a quiet run would have said, for a start that handed its run over.
-    last_board_run_ = HandoverAnswer{RunStatus(summary, completed), "", "", line + "\n"};
-    if (RunFailed(summary, completed)) {
-      last_board_run_.errors =
-          "marlwick: " + FailureText(summary, completed, ErrorLogShown()) + "\n";
-    }
-    for (const std::string& lost : summary.lost_databases) {
-      last_board_run_.errors += "marlwick: " + lost + "\n";
-    }
+    last_board_run_ =
+        HandoverAnswer{RunStatus(summary, completed), "", TroubleLines(summary, completed), line};
     WriteReport("watch", started_at, summary, completed, &err);
   };
   auto reload = [&] {
@@ -378,7 +386,8 @@ ExitStatus Application::Watch(std::ostream& err) {
     if (!env_.NativePath(BoardFilePath(directory, name), &native).ok()) return false;
     if (native == report_native) return true;
     size_t cut = LastSeparator(report_native);
-    std::string report_name = cut == std::string::npos ? report_native : report_native.substr(cut + 1);
+    std::string report_name =
+        cut == std::string::npos ? report_native : report_native.substr(cut + 1);
     return name.rfind("." + report_name + ".", 0) == 0;
   };
   WatchMode mode(context_, *watch, err,
@@ -400,9 +409,8 @@ HandoverAnswer Application::Serve(const std::optional<HandoverRequest>& request,
     mode.SynchroniseBoard();
     return last_board_run_;
   }
-  journal_request_ = {StartArguments::Request::kRestore, request->database, request->since};
   std::ostringstream out, err;
-  ExitStatus status = Restore(out, err);
+  ExitStatus status = Restore(request->database, request->since, out, err);
   return HandoverAnswer{static_cast<int>(status), out.str(), err.str(), ""};
 }
 
@@ -467,10 +475,11 @@ ExitStatus Application::ListRemoved(std::ostream& out, std::ostream& err) {
   return ExitStatus::kDone;
 }
 
-ExitStatus Application::Restore(std::ostream& out, std::ostream& err) {
-  std::string name = UpperCase(Trim(journal_request_.database));
+ExitStatus Application::Restore(const std::string& database, std::optional<int64_t> since,
+                                std::ostream& out, std::ostream& err) {
+  std::string name = UpperCase(Trim(database));
   RestoreOutcome outcome;
-  Status restored = RestoreRemovedRecords(context_, name, journal_request_.since, &outcome);
+  Status restored = RestoreRemovedRecords(context_, name, since, &outcome);
   std::string held = outcome.already_held == 0 ? ""
                                                : "; " + std::to_string(outcome.already_held) +
                                                      (outcome.already_held == 1 ? " is" : " are") +
@@ -492,18 +501,11 @@ ExitStatus Application::Restore(std::ostream& out, std::ostream& err) {
 }
 
 ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
-  PreviewDirectory work(env_.TempDirectory());
-  if (work.path().empty()) {
-    Say(err, "cannot make the preview's working directory in " + env_.TempDirectory() + ": " +
-                 work.error());
-    return ExitStatus::kRunFailed;
-  }
   // Everything the run would write lands in the preview's own directory, where the rest of the
   // run reads it; only the run log's and the error log's lines are output of their own.
-  Status begun = env_.Begin(
-      work.path(), {Trim(context_.SysPaths.TempPath), Trim(context_.SysPaths.ScratchPath)});
-  if (!begun.ok()) {
-    Say(err, "cannot make the preview's working directory: " + begun.message());
+  std::optional<PreviewDirectory> work;
+  if (Status begun = BeginPreview(env_, context_.SysPaths, &work); !begun.ok()) {
+    Say(err, begun.message());
     return ExitStatus::kRunFailed;
   }
   BoardTextDisplay display;

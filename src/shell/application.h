@@ -91,8 +91,10 @@ class Application : public EventPump, public MainWindowEvents {
   void ApplySwitches(const std::string& command_line);
   // --removed: the journal's records, on `out`.
   ExitStatus ListRemoved(std::ostream& out, std::ostream& err);
-  // --restore: a database's records put back from the journal.
-  ExitStatus Restore(std::ostream& out, std::ostream& err);
+  // --restore: a database's records (its name as typed) put back from the journal, those
+  // removed since `since` when given.
+  ExitStatus Restore(const std::string& database, std::optional<int64_t> since, std::ostream& out,
+                     std::ostream& err);
   // The answer to --help or --version: printed as it stands, or a box titled "Marlwick".
   void Answer(std::ostream& out, const std::string& text, MessageIcon icon);
   // A message of start-up: a message box, or printed to `out` where someone reads it.

@@ -5,6 +5,7 @@
 
 #include "board/database_walk.h"
 #include "board/file_database.h"
+#include "board/file_record.h"
 #include "board/net_entry.h"
 #include "board/sequence_number.h"
 #include "board/statistics_file.h"
@@ -13,6 +14,7 @@
 #include "common/board_paths.h"
 #include "common/file_helpers.h"
 #include "common/text.h"
+#include "describe/archiver_config.h"
 #include "platform/text_encoding.h"
 #include "shell/preview_directory.h"
 #include "shell/run_account.h"
@@ -20,8 +22,6 @@
 
 namespace marlwick {
 namespace {
-
-constexpr int64_t kRecordSize = 582;
 
 // A field of SYSPATHS.CFG and what a run does in its directory.
 struct SysPathUse {
@@ -124,7 +124,7 @@ void ReadFacts(RunContext& context, BoardCheck& check) {
 }
 
 void CheckArchivers(RunContext& context, BoardCheck& check) {
-  std::string path = BoardFilePath(context.SysPaths.HomePath, "ARCS.CFG");
+  std::string path = BoardFilePath(context.SysPaths.HomePath, kArchiverConfigName);
   check.archivers_file = FileExists(context.env, path);
   if (!check.archivers_file) return;
   check.archivers = ArchiverUses(context.env, ReadFileText(context.env, path));
@@ -153,7 +153,7 @@ void ListDatabases(RunContext& context, BoardCheck& check) {
     if (!context.env.NativePath(found.board_path, &found.directory).ok()) found.directory.clear();
     FileAttributes records;
     if (context.env.GetAttributes(database.live_records(), &records).ok()) {
-      found.records = static_cast<int64_t>(records.size) / kRecordSize;
+      found.records = static_cast<int64_t>(records.size / FileRecordLayout::kRecordSize);
     }
     found.network = FileExists(context.env, database.network_marker());
     std::string pending;
@@ -211,14 +211,8 @@ void AddActions(const RunContext& context, const RunAccount& account,
 // The database scan of a run, on the preview's layer, told to `account`.
 Status PreviewDatabaseScan(RunSession& session, PreviewEnv& env, RunAccount& account) {
   RunContext& context = session.context;
-  PreviewDirectory work(env.TempDirectory());
-  if (work.path().empty()) {
-    return Status::Error(0, "cannot make the check's working directory in " + env.TempDirectory() +
-                                ": " + work.error());
-  }
-  Status begun =
-      env.Begin(work.path(), {Trim(context.SysPaths.TempPath), Trim(context.SysPaths.ScratchPath)});
-  if (!begun.ok()) return begun;
+  std::optional<PreviewDirectory> work;
+  if (Status begun = BeginPreview(env, context.SysPaths, &work); !begun.ok()) return begun;
   RunRecorder* recorder = context.recorder;
   context.recorder = &account;
   context.reported_once.clear();

@@ -1,9 +1,9 @@
 #include "shell/handover_protocol.h"
 
+#include "board/database_config_records.h"
+
 namespace marlwick {
 namespace {
-
-constexpr size_t kMaxDatabaseName = 8;
 
 void PutNumber(std::string& out, uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -58,8 +58,8 @@ std::optional<HandoverRequest> DecodeHandoverRequest(std::string_view bytes) {
   } else if (kind == static_cast<uint8_t>(HandoverRequest::Kind::kRestore)) {
     request.kind = HandoverRequest::Kind::kRestore;
     uint64_t length = 0, has_since = 0, since = 0;
-    if (!TakeNumber(bytes, 1, &length) || length < 1 || length > kMaxDatabaseName ||
-        bytes.size() < length) {
+    if (!TakeNumber(bytes, 1, &length) || length < 1 ||
+        length > DatabaseRecordLayout::kName.width || bytes.size() < length) {
       return std::nullopt;
     }
     request.database = std::string(bytes.substr(0, length));

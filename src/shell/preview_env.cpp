@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "common/file_helpers.h"
+#include "common/text.h"
 #include "platform/path_rules.h"
 
 namespace marlwick {
@@ -328,6 +329,18 @@ Status PreviewEnv::CreateUniqueTempFile(const std::string& directory, const std:
     return EnvWrapper::CreateUniqueTempFile(where.mirror, prefix, path);
   }
   return Refusal("create", directory);
+}
+
+Status BeginPreview(PreviewEnv& env, const SysPathsRecord& paths,
+                    std::optional<PreviewDirectory>* work) {
+  work->emplace(env.TempDirectory());
+  if ((*work)->path().empty()) {
+    return Status::Error(0, "cannot make the preview's working directory in " +
+                                env.TempDirectory() + ": " + (*work)->error());
+  }
+  Status begun = env.Begin((*work)->path(), {Trim(paths.TempPath), Trim(paths.ScratchPath)});
+  if (!begun.ok()) return begun.Prefixed("cannot make the preview's working directory: ");
+  return Status::OK();
 }
 
 }  // namespace marlwick

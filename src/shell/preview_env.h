@@ -1,11 +1,14 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/sys_paths.h"
 #include "platform/env.h"
+#include "shell/preview_directory.h"
 
 namespace marlwick {
 
@@ -22,6 +25,14 @@ namespace marlwick {
 // - A file the run would delete or move away is gone for the rest of the preview.
 // A write this cannot place (a directory on the board, a lock) fails with
 // Status::Kind::kPreviewed, naming the call and the path.
+class PreviewEnv;
+
+// Makes the preview's own directory (`work`) in the system's temporary directory and begins a
+// preview of the board of `paths` in it, its work directories (TempPath, ScratchPath) mirrored
+// there; the failure says what could not be made.
+Status BeginPreview(PreviewEnv& env, const SysPathsRecord& paths,
+                    std::optional<PreviewDirectory>* work);
+
 class PreviewEnv : public EnvWrapper {
  public:
   explicit PreviewEnv(Env& target) : EnvWrapper(target) {}

@@ -4,9 +4,11 @@
 
 #include "board/database_config_records.h"
 #include "board/database_walk.h"
+#include "board/sys_paths_file.h"
 #include "common/board_paths.h"
 #include "common/file_helpers.h"
 #include "common/text.h"
+#include "describe/archiver_config.h"
 #include "platform/text_encoding.h"
 
 namespace marlwick {
@@ -15,8 +17,8 @@ namespace {
 // The files of the home directory whose change renews the watches.
 bool IsConfiguration(const std::string& name) {
   std::string upper = UpperCase(name);
-  return upper == "SYSPATHS.CFG" || upper == kDatabaseFileName || upper == kDbGroupFileName ||
-         upper == "ARCS.CFG";
+  return upper == kSysPathsFileName || upper == kDatabaseFileName || upper == kDbGroupFileName ||
+         upper == kArchiverConfigName;
 }
 
 // True when another program has the file open in a way that keeps others out. Opened only for
@@ -180,19 +182,11 @@ void WatchMode::Take(const Change& change, Clock::time_point now) {
     waiting.directory = directory_of_database_[name];
     waiting.last_change = now;
     switch (change.kind) {
-      case ChangeKind::kTouched: {
-        Arrival& arrival = waiting.files[change.name];
-        arrival.changed = now;
-        arrival.closed = false;
-        break;
-      }
+      case ChangeKind::kTouched:
       case ChangeKind::kWritten:
-      case ChangeKind::kMovedIn: {
-        Arrival& arrival = waiting.files[change.name];
-        arrival.changed = now;
-        arrival.closed = true;
+      case ChangeKind::kMovedIn:
+        waiting.files[change.name] = Arrival{now, change.kind != ChangeKind::kTouched};
         break;
-      }
       case ChangeKind::kRemoved:
         // A file that came and went while waiting (an upload's temporary name) is no
         // deletion of the database's.

@@ -67,6 +67,10 @@ class WatcherProcess {
   }
 
   bool started() const { return pid_ > 0; }
+  // True once it started and finished its synchronisation of the whole board.
+  bool FirstRunDone() const {
+    return started() && WaitUntil([&] { return Summaries("marlwick") == 1; });
+  }
   // Its standard error so far, line by line.
   std::vector<std::string> Lines() const { return testing_support::Lines(ReadBytes(log_), "\n"); }
   // How many of its lines begin with `start`.
@@ -129,8 +133,7 @@ class WatchModeTest : public SyncTest {
 
 TEST_F(WatchModeTest, NewRenamedSlowAndDeletedFilesAreRecordedOnceTheySettle) {
   WatcherProcess watcher(dir_.Sub("watch.log"));
-  ASSERT_TRUE(watcher.started());
-  ASSERT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick") == 1; }));
+  ASSERT_TRUE(watcher.FirstRunDone());
 
   WriteBytes(board_.RootPath("FILES/UPLOADS/copied.txt"), "copied");
   WriteBytes(board_.RootPath("INCOMING/moved.txt"), "moved");
@@ -182,8 +185,7 @@ TEST_F(WatchModeTest, NewRenamedSlowAndDeletedFilesAreRecordedOnceTheySettle) {
 TEST_F(WatchModeTest, ABurstGivesOneSynchronisationPerDatabase) {
   // Its report, written into a watched directory after each run, starts no run of its own.
   WatcherProcess watcher(dir_.Sub("watch.log"), false, board_.RootPath("FILES/DOCS/report.json"));
-  ASSERT_TRUE(watcher.started());
-  ASSERT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick") == 1; }));
+  ASSERT_TRUE(watcher.FirstRunDone());
   for (int i = 0; i < 200; ++i) {
     std::string name = "f" + std::to_string(i) + ".txt";
     WriteBytes(board_.RootPath("FILES/" + std::string(i % 2 ? "UPLOADS/" : "DOCS/") + name), name);
@@ -199,8 +201,7 @@ TEST_F(WatchModeTest, ABurstGivesOneSynchronisationPerDatabase) {
 
 TEST_F(WatchModeTest, ANewDatabaseIsWatchedAndAStartBesideTheWatcherIsTurnedAway) {
   WatcherProcess watcher(dir_.Sub("watch.log"));
-  ASSERT_TRUE(watcher.started());
-  ASSERT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick") == 1; }));
+  ASSERT_TRUE(watcher.FirstRunDone());
 
   std::filesystem::create_directories(board_.RootPath("FILES/NEW"));
   board_.WriteFileDatabase("NEWAREA", {});
@@ -228,8 +229,7 @@ TEST_F(WatchModeTest, ANewDatabaseIsWatchedAndAStartBesideTheWatcherIsTurnedAway
 
 TEST_F(WatchModeTest, AQuietRunAndARestoreAreHandedToTheWatcher) {
   WatcherProcess watcher(dir_.Sub("watch.log"));
-  ASSERT_TRUE(watcher.started());
-  ASSERT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick") == 1; }));
+  ASSERT_TRUE(watcher.FirstRunDone());
 
   // Silent under cron, as a quiet run; the watcher ran the whole board once more.
   Outcome quiet = RunProgram("/Q");
@@ -265,7 +265,7 @@ TEST_F(WatchModeTest, OnlyTheBoardsOwnerOrRootIsServedOrBelieved) {
 
   {
     WatcherProcess watcher(dir_.Sub("watch.log"));
-    ASSERT_TRUE(WaitUntil([&] { return watcher.Summaries("marlwick") == 1; }));
+    ASSERT_TRUE(watcher.FirstRunDone());
     // Asked by another user, the watcher closes without an answer and runs nothing.
     int asked = AsNobody([] {
       std::string answer = "unset";
@@ -284,8 +284,7 @@ TEST_F(WatchModeTest, OnlyTheBoardsOwnerOrRootIsServedOrBelieved) {
   // A "watcher" that another user started holds the lock and answers on the board's channel:
   // it is not believed, and the start ends as beside any other copy.
   WatcherProcess impostor(dir_.Sub("impostor.log"), true);
-  ASSERT_TRUE(WaitUntil([&] { return impostor.Summaries("marlwick") == 1; }))
-      << ReadBytes(dir_.Sub("impostor.log"));
+  ASSERT_TRUE(impostor.FirstRunDone()) << ReadBytes(dir_.Sub("impostor.log"));
   Outcome quiet = RunProgram("/Q");
   EXPECT_EQ(quiet.status, 2);
   EXPECT_NE(quiet.output.find("is not believed"), std::string::npos) << quiet.output;

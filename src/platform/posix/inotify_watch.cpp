@@ -106,13 +106,13 @@ class InotifyWatch : public ChangeWatch {
         std::string name =
             event->len > 0 ? std::string(event->name, strnlen(event->name, event->len)) : "";
         // A link is made whole at once: no one writes to it and closes it.
-        if ((event->mask & IN_CREATE) && IsLink(event->wd, name)) kind = ChangeKind::kWritten;
+        if ((event->mask & IN_CREATE) && MadeWhole(event->wd, name)) kind = ChangeKind::kWritten;
         changes->push_back(Change{*kind == ChangeKind::kLost ? -1 : event->wd, *kind, name});
       }
     }
   }
 
-  bool IsLink(int watch, const std::string& name) const {
+  bool MadeWhole(int watch, const std::string& name) const {
     auto found = directories_.find(watch);
     struct stat st {};
     return found != directories_.end() && lstat((found->second + "/" + name).c_str(), &st) == 0 &&
