@@ -13,10 +13,11 @@
 namespace marlwick {
 namespace {
 
-bool IsSelected(const RunContext& context, const DatabaseRecord& database,
-                const std::string& group_code) {
+bool IsSelected(const RunContext& context, const DatabaseWalkHooks& hooks,
+                const DatabaseRecord& database, const std::string& group_code) {
   return UpperCase(database.Text(DatabaseRecordLayout::kGroup)) == group_code &&
-         (database.Int(DatabaseRecordLayout::kCdRom) == 0 || context.options.ScanCDROMs);
+         (database.Int(DatabaseRecordLayout::kCdRom) == 0 || context.options.ScanCDROMs ||
+          hooks.every_cd_rom);
 }
 
 bool IsFileGroup(const DbGroupRecord& group) {
@@ -42,14 +43,15 @@ Status ReadAll(Env& env, const std::string& path, std::vector<Record>* records) 
 }
 
 // How many databases the walk will hand over, for "n of N".
-int64_t CountSelectedDatabases(const RunContext& context, const std::vector<DbGroupRecord>& groups,
+int64_t CountSelectedDatabases(const RunContext& context, const DatabaseWalkHooks& hooks,
+                               const std::vector<DbGroupRecord>& groups,
                                const std::vector<DatabaseRecord>& databases) {
   int64_t selected = 0;
   for (const DbGroupRecord& group : groups) {
     if (!IsFileGroup(group)) continue;
     std::string code = GroupCode(group);
     for (const DatabaseRecord& database : databases) {
-      if (IsSelected(context, database, code)) ++selected;
+      if (IsSelected(context, hooks, database, code)) ++selected;
     }
   }
   return selected;
@@ -65,7 +67,7 @@ Status WalkFileGroup(RunContext& context, const std::string& databases_path,
   if (!s.ok()) return s;
   for (size_t i = 0; i < databases.size() && context.StopRequested == 0; ++i) {
     DatabaseRecord& database = databases[i];
-    if (IsSelected(context, database, group_code)) {
+    if (IsSelected(context, hooks, database, group_code)) {
       database.SetText(DatabaseRecordLayout::kPath,
                        NormalizeDatabasePath(database.Text(DatabaseRecordLayout::kPath)));
       ++position.database_number;
@@ -93,7 +95,7 @@ Status WalkDatabases(RunContext& context, const DatabaseWalkHooks& hooks, bool* 
   *walked = true;
   WalkPosition position;
   position.group_count = static_cast<int64_t>(groups.size());
-  position.database_count = CountSelectedDatabases(context, groups, databases);
+  position.database_count = CountSelectedDatabases(context, hooks, groups, databases);
   for (position.group_number = 1;
        position.group_number <= position.group_count && context.StopRequested == 0;
        ++position.group_number) {

@@ -26,6 +26,9 @@ struct DatabaseWalkHooks {
   std::function<void(const WalkPosition& position)> after_database;
   // After every DBGROUP.CFG record, file group or not.
   std::function<void(const WalkPosition& position)> after_group;
+  // CD-ROM databases too, whatever the "Scan CD-ROMs" box says (a listing of the board's
+  // databases, not a scan).
+  bool every_cd_rom = false;
 };
 
 // The walk both scans share: group by group in the order of DBGROUP.CFG and within a file

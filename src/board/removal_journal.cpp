@@ -68,7 +68,7 @@ Status JournalFailure(const Status& status) {
 
 RemovalJournal::RemovalJournal(Env& env, const std::string& directory, int64_t run_time)
     : env_(env),
-      path_(BoardFilePath(directory, kJournalName)),
+      path_(JournalPath(directory)),
       work_path_(BoardFilePath(directory, kJournalWorkName)),
       next_id_(RandomIdBase()),
       run_time_(run_time) {}

@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "board/removal_journal_format.h"
+#include "common/board_paths.h"
 #include "platform/env.h"
 
 namespace marlwick {
 
 inline constexpr char kJournalName[] = "MARLWICK.JNL";
+// The journal of the board whose home directory is `home_directory` (a board path).
+inline std::string JournalPath(const std::string& home_directory) {
+  return BoardFilePath(home_directory, kJournalName);
+}
 // The journal rewritten without what it no longer needs, before it takes the journal's place.
 inline constexpr char kJournalWorkName[] = "MARLWICK.JNW";
 // How long a removal stays in the journal, in days.

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "common/byte_reader.h"
 #include "platform/fnv1a.h"
 
 namespace marlwick {
@@ -10,13 +11,9 @@ namespace {
 constexpr char kRemovalKind = 'R';
 constexpr char kRetirementKind = 'X';
 
-void PutWord(std::string& out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
-}
-
 uint64_t CheckOf(std::string_view body) {
   Fnv1a hash;
-  for (char c : body) hash.Add(static_cast<unsigned char>(c));
+  hash.AddBytes(body);
   return hash.value();
 }
 
@@ -27,35 +24,10 @@ std::string Framed(const std::string& body) {
   return entry + body;
 }
 
-// Reads little-endian words and byte runs off the front of a body; fails once past its end.
-class BodyReader {
- public:
-  explicit BodyReader(std::string_view body) : rest_(body) {}
-  bool Word(int bytes, uint64_t* value) {
-    if (rest_.size() < static_cast<size_t>(bytes)) return false;
-    *value = 0;
-    for (int i = 0; i < bytes; ++i) {
-      *value |= static_cast<uint64_t>(static_cast<unsigned char>(rest_[i])) << (8 * i);
-    }
-    rest_.remove_prefix(static_cast<size_t>(bytes));
-    return true;
-  }
-  bool Bytes(size_t n, std::string* out) {
-    if (rest_.size() < n) return false;
-    out->assign(rest_.substr(0, n));
-    rest_.remove_prefix(n);
-    return true;
-  }
-  bool AtEnd() const { return rest_.empty(); }
-
- private:
-  std::string_view rest_;
-};
-
 bool KnownReason(uint64_t value) { return value >= 1 && value <= 4; }
 bool KnownRetireReason(uint64_t value) { return value >= 1 && value <= 3; }
 
-bool DecodeRemoval(BodyReader& in, JournalRemoval* removal) {
+bool DecodeRemoval(ByteReader& in, JournalRemoval* removal) {
   uint64_t time = 0, reason = 0, name_length = 0, description_length = 0;
   std::string record;
   if (!in.Word(8, &removal->id) || !in.Word(8, &time) || !in.Word(1, &reason) ||
@@ -70,7 +42,7 @@ bool DecodeRemoval(BodyReader& in, JournalRemoval* removal) {
   return in.AtEnd();
 }
 
-bool DecodeRetirement(BodyReader& in, JournalRetirement* retirement) {
+bool DecodeRetirement(ByteReader& in, JournalRetirement* retirement) {
   uint64_t why = 0;
   if (!in.Word(8, &retirement->id) || !in.Word(1, &why) || !KnownRetireReason(why)) return false;
   retirement->why = static_cast<RetireReason>(why);
@@ -123,7 +95,7 @@ JournalContent DecodeJournal(std::string_view bytes) {
   size_t at = kJournalHeaderSize;
   content.whole_size = at;
   while (bytes.size() - at >= kJournalEntryFrame) {
-    BodyReader frame(bytes.substr(at, kJournalEntryFrame));
+    ByteReader frame(bytes.substr(at, kJournalEntryFrame));
     uint64_t length = 0, check = 0;
     frame.Word(4, &length);
     frame.Word(8, &check);
@@ -133,7 +105,7 @@ JournalContent DecodeJournal(std::string_view bytes) {
     }
     std::string_view body = bytes.substr(at + kJournalEntryFrame, length);
     if (CheckOf(body) != check) break;
-    BodyReader in(body.substr(1));
+    ByteReader in(body.substr(1));
     if (body[0] == kRemovalKind) {
       JournalRemoval removal;
       if (!DecodeRemoval(in, &removal)) break;

@@ -18,7 +18,7 @@ PendingHatch HatchOf(const ScanResult& result) {
 
 uint64_t RemovedRecordHash(const FileRecord& record) {
   Fnv1a hash;
-  for (char c : record.bytes()) hash.Add(static_cast<unsigned char>(c));
+  hash.AddBytes(record.bytes());
   return hash.value();
 }
 

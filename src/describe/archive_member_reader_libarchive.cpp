@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "describe/archive_member_reader.h"
+#include "platform/path_rules.h"
 #include "platform/text_encoding.h"
 
 namespace marlwick {
@@ -60,7 +61,7 @@ struct ArchiveFree {
 
 // The member's name split into its folder part ("" at the top level) and its last name.
 void SplitMemberName(const std::string& name, std::string* folder, std::string* last) {
-  size_t cut = name.find_last_of("/\\");
+  size_t cut = LastSeparator(name);
   *folder = cut == std::string::npos ? "" : name.substr(0, cut + 1);
   *last = cut == std::string::npos ? name : name.substr(cut + 1);
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/ascii_case.h"
+
 namespace marlwick {
 namespace {
 
@@ -13,19 +15,10 @@ constexpr size_t kChunk = 64 * 1024;
 // Bytes kept from the end of one chunk so that a name split across two is still seen.
 constexpr size_t kOverlap = sizeof(kDizName) - 2;
 
-unsigned char Fold(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-// True when `name` (upper case) stands at `at` in `text`, without regard to ASCII case.
+// True when `name` stands at `at` in `text`, without regard to ASCII case.
 bool NameAt(std::string_view text, size_t at, std::string_view name) {
-  if (at + name.size() > text.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (Fold(static_cast<unsigned char>(text[at + i])) != static_cast<unsigned char>(name[i])) {
-      return false;
-    }
-  }
-  return true;
+  return at + name.size() <= text.size() &&
+         EqualIgnoringAsciiCase(text.substr(at, name.size()), name);
 }
 
 // Which of the two names `text` holds. Archives are searched whole, so the search goes from

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 namespace marlwick {
 
@@ -12,6 +13,9 @@ class Fnv1a {
   void Add(unsigned char byte) {
     hash_ ^= byte;
     hash_ *= 1099511628211ull;
+  }
+  void AddBytes(std::string_view bytes) {
+    for (char c : bytes) Add(static_cast<unsigned char>(c));
   }
   // The word's eight bytes, lowest first.
   void AddWord(uint64_t word) {

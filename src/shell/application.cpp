@@ -457,7 +457,7 @@ ExitStatus Application::Check(std::ostream& out) {
 
 ExitStatus Application::ListRemoved(std::ostream& out, std::ostream& err) {
   JournalContent content;
-  std::string path = BoardFilePath(context_.SysPaths.HomePath, kJournalName);
+  std::string path = JournalPath(context_.SysPaths.HomePath);
   if (Status read = ReadJournal(env_, path, &content); !read.ok()) {
     Say(err, JournalFailure(read).message());
     return ExitStatus::kRunFailed;

@@ -140,9 +140,8 @@ void CheckArchivers(RunContext& context, BoardCheck& check) {
 
 // Every database of the walk, CD-ROMs too, with what can be known before a scan.
 void ListDatabases(RunContext& context, BoardCheck& check) {
-  bool scan_cd_roms = context.options.ScanCDROMs;
-  context.options.ScanCDROMs = true;
   DatabaseWalkHooks hooks;
+  hooks.every_cd_rom = true;
   hooks.process_database = [&](DatabaseRecord& db, const WalkPosition&) {
     DatabaseFinding found;
     FileDatabase database(context, db.Text(DatabaseRecordLayout::kName));
@@ -163,7 +162,6 @@ void ListDatabases(RunContext& context, BoardCheck& check) {
     check.databases.push_back(std::move(found));
   };
   Status walked = WalkDatabases(context, hooks, &check.walked);
-  context.options.ScanCDROMs = scan_cd_roms;
   if (!walked.ok()) {
     check.problems.push_back(walked.message());
   } else if (!check.walked) {

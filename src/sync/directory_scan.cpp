@@ -86,14 +86,7 @@ class DatabaseAdditions {
         scanned->second.stamps == append_.read_stamps()) {
       keys_ = std::move(scanned->second.keys);
     } else {
-      int64_t count = 0;
-      ThrowIfFailed(append_.LiveRecordCount(&count));
-      for (int64_t number = 1; number <= count; ++number) {
-        FileRecord record;
-        ThrowIfFailed(append_.ReadLiveRecord(number, &record));
-        std::string name = FileKeyOf(record);
-        if (!name.empty()) keys_.Insert(name);
-      }
+      ThrowIfFailed(ReadLiveKeys(append_, &keys_));
     }
     if (scanned != session.scanned_keys.end()) session.scanned_keys.erase(scanned);
   }
@@ -240,8 +233,7 @@ void ScanDirectories(RunSession& session) {
   session.moved_files.reset();
   if (context.options.KeepDescriptions) {
     session.moved_files.emplace();
-    std::string journal = session.journal ? session.journal->path()
-                                          : BoardFilePath(context.SysPaths.HomePath, kJournalName);
+    std::string journal = JournalPath(context.SysPaths.HomePath);
     if (Status loaded = session.moved_files->Load(context.env, journal); !loaded.ok()) {
       LogFailure(context, "ScanDirectories", "modMarlwick", JournalFailure(loaded).message());
     }

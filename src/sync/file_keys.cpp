@@ -31,4 +31,15 @@ bool FileKeys::Contains(std::string_view key) {
   return !other_.empty() && other_.count(std::string(key)) != 0;
 }
 
+Status ReadLiveKeys(DatabaseAppend& append, FileKeys* keys) {
+  int64_t count = 0;
+  Status s = append.LiveRecordCount(&count);
+  for (int64_t number = 1; s.ok() && number <= count; ++number) {
+    FileRecord record;
+    s = append.ReadLiveRecord(number, &record);
+    if (std::string key = FileKeyOf(record); s.ok() && !key.empty()) keys->Insert(key);
+  }
+  return s;
+}
+
 }  // namespace marlwick

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "board/database_append.h"
 #include "board/file_database.h"
 
 namespace marlwick {
@@ -30,6 +31,9 @@ class FileKeys {
   bool sorted_ = false;
   std::unordered_set<std::string> other_;
 };
+
+// Inserts the key of every record of the live record file that `append` reads.
+Status ReadLiveKeys(DatabaseAppend& append, FileKeys* keys);
 
 // The keys the database scan found in a database it left exactly as it was, with the
 // stamps of the pair it read them from: the directory scan takes them instead of reading the

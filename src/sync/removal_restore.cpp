@@ -36,9 +36,8 @@ std::string Identity(FileRecord record) {
 Status NamedByTheBoard(RunContext& context, const std::string& db_name, bool* named,
                        std::string* directory) {
   *named = false;
-  RunOptions options = context.options;
-  context.options.ScanCDROMs = true;
   DatabaseWalkHooks hooks;
+  hooks.every_cd_rom = true;
   hooks.process_database = [&](DatabaseRecord& db, const WalkPosition&) {
     if (UpperCase(Trim(db.Text(DatabaseRecordLayout::kName))) == db_name) {
       *named = true;
@@ -46,9 +45,7 @@ Status NamedByTheBoard(RunContext& context, const std::string& db_name, bool* na
     }
   };
   bool walked = false;
-  Status s = WalkDatabases(context, hooks, &walked);
-  context.options = options;
-  return s;
+  return WalkDatabases(context, hooks, &walked);
 }
 
 // The removals to put back, oldest first: the latest of each key, none whose key the
@@ -97,14 +94,7 @@ Status RestoreRemovedRecords(RunContext& context, const std::string& db_name,
   DatabaseAppend append(database);
   if (s = append.Start(); !s.ok()) return s;
   FileKeys held;
-  int64_t count = 0;
-  s = append.LiveRecordCount(&count);
-  for (int64_t number = 1; s.ok() && number <= count; ++number) {
-    FileRecord record;
-    s = append.ReadLiveRecord(number, &record);
-    if (std::string key = FileKeyOf(record); !key.empty()) held.Insert(key);
-  }
-  if (!s.ok()) return s;
+  if (s = ReadLiveKeys(append, &held); !s.ok()) return s;
 
   std::vector<JournalRemoval> chosen = Chosen(std::move(kept), held, outcome);
   ScanResult result;
