@@ -42,7 +42,6 @@ uint64_t RandomIdBase() {
 
 Status ReadJournal(Env& env, const std::string& path, JournalContent* content) {
   *content = JournalContent{};
-  if (!FileExists(env, path)) return Status::OK();
   std::unique_ptr<File> file;
   Status s = env.OpenFile(path, Access::kRead, Share::kDenyNone, Disposition::kOpenExisting, &file);
   if (s.not_found()) return Status::OK();

@@ -135,6 +135,10 @@ std::optional<std::string> ReadInProcess(File& archive, const std::string& targe
   switch (ReadArchiveMember(archive, target, matching, &bytes)) {
     case MemberReading::kRead:
       return DescriptionFileText(bytes);
+    case MemberReading::kReadInPart:
+      // The start of a longer member serves when it holds the whole description already.
+      if (HoldsWholeDescription(bytes)) return DescriptionFileText(bytes);
+      break;
     case MemberReading::kNotAMember:
       return "";
     case MemberReading::kUseCommand:
@@ -273,6 +277,11 @@ std::string ArchiveDescriber::ReadDescriptionFile(const std::string& path) {
   ThrowIfFailed(file->ReadAt(0, kMaxDescriptionFileBytes, &bytes));
   ThrowIfFailed(file->Close());
   return DescriptionFileText(bytes);
+}
+
+bool HoldsWholeDescription(std::string_view bytes) {
+  return bytes.find(kCtrlZ) != std::string_view::npos ||
+         std::count(bytes.begin(), bytes.end(), '\r') >= kMaxDescriptionLines;
 }
 
 std::string DescriptionFileText(std::string_view bytes) {

@@ -108,6 +108,9 @@ class ArchiveDescriber {
 // its first twelve lines (ending at CR or CR LF; a line feed alone stays in its line), each
 // followed by CR LF.
 std::string DescriptionFileText(std::string_view bytes);
+// True when `bytes`, the start of a longer file, hold all DescriptionFileText takes: its end
+// mark, or the ends of its lines.
+bool HoldsWholeDescription(std::string_view bytes);
 
 // Replaces the placeholders "%1", "%2" and "%3" of a command line in one pass from left to
 // right, each value quoted for the command interpreter; a value that holds "%2" is not

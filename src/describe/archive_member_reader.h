@@ -12,7 +12,8 @@ namespace marlwick {
 inline constexpr size_t kMaxInProcessMemberBytes = 64 * 1024;
 
 enum class MemberReading {
-  kRead,        // the member was read (to at most kMaxInProcessMemberBytes)
+  kRead,        // the member was read whole
+  kReadInPart,  // the member is longer: its first kMaxInProcessMemberBytes were read
   kNotAMember,  // the archive holds no member of that name, at its top level or in a folder
   // The configured command must answer: an archive the library cannot read (unknown or
   // damaged, or a read that fails), an encrypted member, a member of that name in a folder
@@ -32,9 +33,8 @@ struct MemberMatching {
 // Looks for the member named `target` at the top level of the archive open as `archive` ("/"
 // and "\" both taken as folder separators) and reads it into `bytes`. Nothing is written
 // anywhere and no member name ever becomes a path. Also the archiver's to judge: a zip member
-// stored by another method than stored or deflated, a name written with a leading "/" or "./",
-// and a member longer than the bound whose first kMaxInProcessMemberBytes do not hold the
-// whole description (its twelve lines or its end mark).
+// stored by another method than stored or deflated, and a name written with a leading "/" or
+// "./".
 MemberReading ReadArchiveMember(File& archive, const std::string& target,
                                 const MemberMatching& matching, std::string* bytes);
 

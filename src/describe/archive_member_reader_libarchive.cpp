@@ -66,20 +66,9 @@ void SplitMemberName(const std::string& name, std::string* folder, std::string* 
   *last = cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
-// The end mark and the number of lines that end a description file's text.
-constexpr char kEndMark = '\x1A';
-constexpr size_t kDescriptionLines = 12;
-
-// True when `bytes`, the start of a longer member, already hold the whole description: its end
-// mark, or the ends of its twelve lines.
-bool HoldsWholeDescription(const std::string& bytes) {
-  if (bytes.find(kEndMark) != std::string::npos) return true;
-  return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r')) >= kDescriptionLines;
-}
-
-// Reads the current member's data, to at most the bound; false when it cannot be read, or is
-// longer and its start does not hold the whole description.
-bool ReadData(struct archive* archive, std::string* bytes) {
+// Reads the current member's data, to at most the bound (`cut` when it is longer); false when
+// it cannot be read.
+bool ReadData(struct archive* archive, std::string* bytes, bool* cut) {
   bytes->clear();
   char buffer[16 * 1024];
   while (bytes->size() < kMaxInProcessMemberBytes) {
@@ -92,7 +81,8 @@ bool ReadData(struct archive* archive, std::string* bytes) {
   char more = 0;
   la_ssize_t beyond = archive_read_data(archive, &more, 1);
   if (beyond < 0) return false;
-  return beyond == 0 || HoldsWholeDescription(*bytes);
+  *cut = beyond > 0;
+  return true;
 }
 
 // A zip member as unzip reads it: stored or deflated. libarchive names the method after the
@@ -140,6 +130,7 @@ MemberReading ReadArchiveMember(File& file, const std::string& target,
   std::string wanted = UpperCase(target);
   int found = 0;
   bool in_folder = false;
+  bool cut = false;  // the member is longer than what was read
   struct archive_entry* entry = nullptr;
   int result;
   while ((result = archive_read_next_header(archive.get(), &entry)) == ARCHIVE_OK) {
@@ -158,14 +149,15 @@ MemberReading ReadArchiveMember(File& file, const std::string& target,
     // follow); an encrypted member needs its password.
     if (++found > 1 || archive_entry_filetype(entry) != AE_IFREG ||
         archive_entry_is_encrypted(entry) || !UnzipReadsMethod(archive.get()) ||
-        !ReadData(archive.get(), bytes)) {
+        !ReadData(archive.get(), bytes, &cut)) {
       return MemberReading::kUseCommand;
     }
   }
   // A warning, a damaged member or a cut archive: the library's reading may not be the
   // archiver's.
   if (result != ARCHIVE_EOF || in_folder) return MemberReading::kUseCommand;
-  return found == 1 ? MemberReading::kRead : MemberReading::kNotAMember;
+  if (found == 0) return MemberReading::kNotAMember;
+  return cut ? MemberReading::kReadInPart : MemberReading::kRead;
 }
 
 bool ArchivesReadInProcess() { return true; }

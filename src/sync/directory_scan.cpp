@@ -102,7 +102,7 @@ class DatabaseAdditions {
     // A file moved by hand from another area keeps the descriptions its removed record had.
     const JournalRemoval* moved = nullptr;
     if (session_.moved_files) {
-      moved = session_.moved_files->Match(key, FileSizeField(context_.env, path));
+      moved = session_.moved_files->Match(key, [&] { return FileSizeField(context_.env, path); });
     }
     std::optional<NewFileDescriptions> described;
     if (moved != nullptr) {

@@ -14,13 +14,15 @@ Status MovedFiles::Load(Env& env, const std::string& journal_path) {
   return s;
 }
 
-const JournalRemoval* MovedFiles::Match(const std::string& key, int32_t file_size) const {
+const JournalRemoval* MovedFiles::Match(const std::string& key,
+                                        const std::function<int32_t()>& file_size) const {
   const JournalRemoval* match = nullptr;
   auto [first, last] = by_key_.equal_range(key);
+  if (first == last) return nullptr;
+  int32_t size = file_size();
   for (auto it = first; it != last; ++it) {
     const JournalRemoval& removal = removals_[it->second];
-    if (taken_.count(removal.id) != 0 ||
-        removal.record.Int(FileRecordLayout::kFileSize) != file_size) {
+    if (taken_.count(removal.id) != 0 || removal.record.Int(FileRecordLayout::kFileSize) != size) {
       continue;
     }
     if (match != nullptr) return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,9 +18,10 @@ class MovedFiles {
   // Reads the journal at `journal_path`; a missing journal holds none.
   Status Load(Env& env, const std::string& journal_path);
 
-  // The one kept record of this key and FileSize; nullptr when there is none, or more than
-  // one to choose from.
-  const JournalRemoval* Match(const std::string& key, int32_t file_size) const;
+  // The one kept record of this key and of the FileSize `file_size` gives (asked only when a
+  // record has the key); nullptr when there is none, or more than one to choose from.
+  const JournalRemoval* Match(const std::string& key,
+                              const std::function<int32_t()>& file_size) const;
   // Given to a new file: no other file gets it.
   void Take(uint64_t id) { taken_.insert(id); }
 
