@@ -39,8 +39,9 @@ class ChangeWatch {
   // Stops watching; changes already waiting may still name it.
   virtual void Remove(int watch) = 0;
   // From now on a wait also ends when a later start's request waits for the holder of `lock`
-  // (InstanceLock::TakeRequest), with a kRequest change.
-  virtual void WakeForRequests(InstanceLock& lock) = 0;
+  // (InstanceLock::TakeRequest), with a kRequest change. Fails where the requests cannot be
+  // waited for; the watch itself goes on.
+  virtual Status WakeForRequests(InstanceLock& lock) = 0;
   // Waits up to `timeout` (0 or more) for changes and appends them. Returns at once, with or
   // without changes, when a stop or reload request has come (Env::StopSignal,
   // Env::TakeReloadRequest): between changes the process sleeps in the kernel.

@@ -27,6 +27,7 @@
 #include "shell/preview_directory.h"
 #include "shell/removed_records.h"
 #include "shell/run_report.h"
+#include "shell/watch_log.h"
 #include "shell/watch_mode.h"
 #include "sync/change_directory.h"
 #include "sync/removal_restore.h"
@@ -151,6 +152,17 @@ ExitStatus Application::Start(const StartArguments& arguments, std::ostream& out
       return ExitStatus::kNoSysPaths;
     }
   }
+  // A watcher started from the desktop or by a scheduled task has no standard error: what it
+  // would say there goes to its log in the home directory.
+  if (messages_in_boxes_ && arguments.request == StartArguments::Request::kWatch) {
+    std::unique_ptr<WatchLog> log;
+    if (Status opened = WatchLog::Open(env_, &log); !opened.ok()) {
+      ShowMessage(out, "The watcher cannot write its log: " + opened.message(), kAppTitle,
+                  MessageIcon::kWarning);
+      return ExitStatus::kRunFailed;
+    }
+    return Main(arguments.command_line, out, log->stream());
+  }
   return Main(arguments.command_line, out, err);
 }
 
@@ -206,9 +218,15 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
       if (quiet && journal_request_.request == StartArguments::Request::kRun) {
         return HandOver({HandoverRequest::Kind::kSynchronise, "", std::nullopt}, process, out, err);
       }
-      Say(err, "a watcher (marlwick --watch, process " + std::to_string(process) +
-                   ") keeps the board in " + HomeDirectoryShown() +
-                   " in step; this start is not needed");
+      std::string needless = "a watcher (marlwick --watch, process " + std::to_string(process) +
+                             ") keeps the board in " + HomeDirectoryShown() +
+                             " in step; this start is not needed";
+      // A window started from the desktop says so in a box, as it would show itself.
+      if (messages_in_boxes_ && journal_request_.request == StartArguments::Request::kRun) {
+        ShowMessage(out, needless, kAppTitle, MessageIcon::kInformation);
+      } else {
+        Say(err, needless);
+      }
       return ExitStatus::kAlreadyRunning;
     }
     env_.ActivatePrevInstance(kHomeDirectory);
@@ -358,7 +376,9 @@ ExitStatus Application::Watch(std::ostream& err) {
   };
   // Later starts hand their work over: served between synchronisations, one at a time.
   serving_requests_ = true;
-  watch->WakeForRequests(*instance_lock_);
+  if (Status waking = watch->WakeForRequests(*instance_lock_); !waking.ok()) {
+    Say(err, "later starts cannot hand their work over: " + waking.message());
+  }
   auto take_requests = [&](WatchMode& mode) {
     for (;;) {
       std::unique_ptr<CopyRequest> request;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/env.h"
 #include "platform/path_rules.h"
@@ -279,6 +280,43 @@ TEST_F(EnvContractTest, OneCopyPerBoard) {
   first.reset();
   EXPECT_TRUE(env_.AcquireInstanceLock(At("board"), &second).ok());
   EXPECT_TRUE(Exists(dir_.Sub("board/.marlwick.lock")));  // never deleted
+}
+
+TEST_F(EnvContractTest, AWatcherAnswersALaterStartsRequest) {
+  std::filesystem::create_directories(dir_.Sub("board"));
+  std::filesystem::create_directories(dir_.Sub("other"));
+  std::unique_ptr<InstanceLock> lock;
+  ASSERT_TRUE(env_.AcquireInstanceLock(At("board"), &lock).ok());
+  ASSERT_TRUE(lock->MarkAsWatcher().ok());
+  std::string none;
+  EXPECT_FALSE(env_.AskRunningCopy(At("other"), "hello", 64, &none).ok());  // no copy runs
+
+  std::unique_ptr<ChangeWatch> watch;
+  ASSERT_TRUE(env_.OpenChangeWatch(&watch).ok());
+  ASSERT_TRUE(watch->WakeForRequests(*lock).ok());
+  std::string answer;
+  Status asked;
+  std::thread start([&] { asked = env_.AskRunningCopy(At("board"), "hello", 64, &answer); });
+  // The request wakes the wait; finding the watcher may have left a request without bytes.
+  bool answered = false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    std::vector<Change> changes;
+    ASSERT_TRUE(watch->Wait(std::chrono::milliseconds(500), &changes).ok());
+    for (;;) {
+      std::unique_ptr<CopyRequest> request;
+      ASSERT_TRUE(lock->TakeRequest(64, &request).ok());
+      if (!request) break;
+      if (request->bytes().empty()) continue;
+      EXPECT_EQ(request->bytes(), "hello");
+      EXPECT_TRUE(request->Answer("told").ok());
+      answered = true;
+    }
+  }
+  start.join();
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(asked.ok()) << asked.message();
+  EXPECT_EQ(answer, "told");
 }
 
 TEST_F(EnvContractTest, BatchRunsDetachedAndDeletesItself) {

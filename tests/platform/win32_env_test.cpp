@@ -8,7 +8,9 @@
 #include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/path_rules.h"
+#include "platform/win32/board_channel.h"
 #include "platform/win32/file_search.h"
+#include "platform/win32/process_user.h"
 #include "platform/win32/windows_api.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -45,6 +47,35 @@ class Win32EnvTest : public ::testing::Test {
   TempDir dir_;
   Env& env_ = Env::Default();
 };
+
+TEST_F(Win32EnvTest, TheBoardsChannelIsItsFirstWatchersAlone) {
+  std::filesystem::create_directories(dir_.Sub("board"));
+  std::unique_ptr<InstanceLock> lock;
+  ASSERT_TRUE(env_.AcquireInstanceLock(At("board"), &lock).ok());
+  int64_t process = 0;
+  EXPECT_FALSE(env_.WatcherOfBoard(At("board"), &process));  // a run, not a watcher
+  ASSERT_TRUE(lock->MarkAsWatcher().ok());
+  EXPECT_TRUE(env_.WatcherOfBoard(At("board"), &process));
+  EXPECT_EQ(process, static_cast<int64_t>(GetCurrentProcessId()));
+  // Finding the watcher asks nothing of it; it lets the start go when it next serves.
+  std::unique_ptr<CopyRequest> probe;
+  ASSERT_TRUE(lock->TakeRequest(64, &probe).ok());
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(probe->bytes(), "");
+  probe.reset();
+  // A channel someone else made first is not served beside; nor is a second one added.
+  std::unique_ptr<win32::ChannelServer> second;
+  EXPECT_TRUE(win32::OpenChannelServer(At("board"), &second).untrusted());
+  // The same directory under another name is the same board.
+  EXPECT_TRUE(env_.WatcherOfBoard(At("board\\..\\board"), &process));
+}
+
+TEST(Win32ProcessUserTest, OwnUserIsBelievedAndAnUnknownProcessIsNot) {
+  std::string who;
+  EXPECT_TRUE(win32::SameUserOrAdministrator(GetCurrentProcessId(), &who));
+  EXPECT_NE(who.find('\\'), std::string::npos) << who;  // DOMAIN\name
+  EXPECT_FALSE(win32::SameUserOrAdministrator(0xFFFFFFF0, &who));
+}
 
 TEST_F(Win32EnvTest, AFileAnotherProcessHoldsWithoutSharingIsLocked) {
   std::string path = At("HELD.DAT");

@@ -57,7 +57,10 @@ class InotifyWatch : public ChangeWatch {
     return Status::OK();
   }
 
-  void WakeForRequests(InstanceLock& lock) override { requests_fd_ = RequestDescriptor(lock); }
+  Status WakeForRequests(InstanceLock& lock) override {
+    requests_fd_ = RequestDescriptor(lock);
+    return Status::OK();
+  }
 
   void Remove(int watch) override {
     inotify_rm_watch(fd_.get(), watch);

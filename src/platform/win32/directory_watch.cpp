@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/text_encoding.h"
+#include "platform/win32/instance_lock.h"
 #include "platform/win32/stop_signals.h"
 #include "platform/win32/win32_errors.h"
 #include "platform/win32/win32_file.h"
@@ -15,15 +16,16 @@ namespace {
 constexpr DWORD kNotifyFilter =
     FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE;
 constexpr DWORD kBufferBytes = 64 * 1024;
+// The completion key of a later start's request; a stop request's is 0, a directory's its watch.
+constexpr ULONG_PTR kRequestKey = ~ULONG_PTR{0};
 
 // A name the system reports in UTF-16, as the board's 8-bit paths (the ANSI code page) have it.
 std::string AnsiName(const wchar_t* name, size_t length) {
-  int n = WideCharToMultiByte(CP_ACP, 0, name, static_cast<int>(length), nullptr, 0, nullptr,
-                              nullptr);
+  int n =
+      WideCharToMultiByte(CP_ACP, 0, name, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
   if (n > 0) {
-    WideCharToMultiByte(CP_ACP, 0, name, static_cast<int>(length), out.data(), n, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_ACP, 0, name, static_cast<int>(length), out.data(), n, nullptr, nullptr);
   }
   return out;
 }
@@ -68,10 +70,9 @@ class DirectoryWatch : public ChangeWatch {
       *watch = found->second;
       return Status::OK();
     }
-    UniqueHandle handle(CreateFileA(full, FILE_LIST_DIRECTORY,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
+    UniqueHandle handle(CreateFileA(
+        full, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
     if (!handle.valid()) return LastError("watch", directory);
     int id = next_id_++;
     if (CreateIoCompletionPort(handle.get(), port_.get(), static_cast<ULONG_PTR>(id), 0) ==
@@ -102,8 +103,9 @@ class DirectoryWatch : public ChangeWatch {
     watched_.erase(found);
   }
 
-  // Windows has no other requests for a watcher yet.
-  void WakeForRequests(InstanceLock&) override {}
+  Status WakeForRequests(InstanceLock& lock) override {
+    return AnnounceRequestsThrough(lock, port_.get(), kRequestKey);
+  }
 
   Status Wait(std::chrono::milliseconds timeout, std::vector<Change>* changes) override {
     if (ReceivedStopSignal() != 0) return Status::OK();
@@ -114,6 +116,10 @@ class DirectoryWatch : public ChangeWatch {
       return GetLastError() == WAIT_TIMEOUT ? Status::OK() : LastError("wait", "changes");
     }
     for (ULONG i = 0; i < count; ++i) {
+      if (entries[i].lpCompletionKey == kRequestKey) {
+        changes->push_back(Change{-1, ChangeKind::kRequest, ""});
+        continue;
+      }
       auto found = watched_.find(static_cast<int>(entries[i].lpCompletionKey));
       if (found == watched_.end()) continue;  // the stop request's wake, or a watch gone
       Take(found->first, *found->second, changes);

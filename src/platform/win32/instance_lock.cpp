@@ -1,5 +1,6 @@
 #include "platform/win32/instance_lock.h"
 
+#include "platform/win32/board_channel.h"
 #include "platform/win32/win32_errors.h"
 #include "platform/win32/win32_file.h"
 
@@ -10,23 +11,31 @@ constexpr char kLockFileName[] = ".marlwick.lock";
 
 class Win32InstanceLock : public InstanceLock {
  public:
-  Win32InstanceLock(UniqueHandle file, UniqueHandle mutex)
-      : file_(std::move(file)), mutex_(std::move(mutex)) {}
+  Win32InstanceLock(std::string home_directory, UniqueHandle file, UniqueHandle mutex)
+      : home_directory_(std::move(home_directory)),
+        file_(std::move(file)),
+        mutex_(std::move(mutex)) {}
 
   // A later start brings this copy's window to the front itself (see ActivatePrevInstance);
-  // nothing comes through the lock.
+  // nothing comes through the lock. A window message cannot say who sent it, so it serves
+  // only that request.
   bool TakeActivationRequest() override { return false; }
-  // Watch mode is not built for Windows yet; no copy is ever a watcher.
-  Status MarkAsWatcher() override { return Status::OK(); }
-  // A window message cannot say who sent it: this copy serves only the request to come forward.
-  Status TakeRequest(size_t, std::unique_ptr<CopyRequest>* request) override {
+  // The board's channel is this copy's: later starts find the watcher by it.
+  Status MarkAsWatcher() override { return OpenChannelServer(home_directory_, &channel_); }
+  Status TakeRequest(size_t limit, std::unique_ptr<CopyRequest>* request) override {
     request->reset();
-    return Status::OK();
+    return channel_ ? channel_->TakeRequest(limit, request) : Status::OK();
+  }
+
+  Status AnnounceRequestsThrough(HANDLE port, ULONG_PTR key) {
+    return channel_ ? channel_->AnnounceThrough(port, key) : Status::OK();
   }
 
  private:
+  std::string home_directory_;
   UniqueHandle file_;
   UniqueHandle mutex_;
+  std::unique_ptr<ChannelServer> channel_;  // a watcher's
 };
 
 }  // namespace
@@ -49,8 +58,13 @@ Status AcquireWin32InstanceLock(const std::string& home_directory, const std::st
                           "The lock file is a link or a directory");
   }
   UniqueHandle mutex(CreateMutexA(nullptr, TRUE, app_title.c_str()));
-  *lock = std::make_unique<Win32InstanceLock>(std::move(file), std::move(mutex));
+  *lock = std::make_unique<Win32InstanceLock>(home_directory, std::move(file), std::move(mutex));
   return Status::OK();
+}
+
+Status AnnounceRequestsThrough(InstanceLock& lock, HANDLE port, ULONG_PTR key) {
+  auto* win32_lock = dynamic_cast<Win32InstanceLock*>(&lock);
+  return win32_lock != nullptr ? win32_lock->AnnounceRequestsThrough(port, key) : Status::OK();
 }
 
 }  // namespace marlwick::win32

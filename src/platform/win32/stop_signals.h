@@ -12,4 +12,8 @@ int ReceivedStopSignal();
 // ends; null for none.
 void WakeOnStopRequest(void* port);
 
+// An event that the first stop request sets and nothing resets, for a wait on other handles
+// that a stop must end too; null before WatchStopSignals.
+void* StopRequestEvent();
+
 }  // namespace marlwick::win32

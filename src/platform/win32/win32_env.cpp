@@ -6,6 +6,7 @@
 #include "platform/swap_leftovers.h"
 #include "platform/win32/application_window.h"
 #include "platform/win32/batch_runner.h"
+#include "platform/win32/board_channel.h"
 #include "platform/win32/directory_watch.h"
 #include "platform/win32/file_search.h"
 #include "platform/win32/file_swap.h"
@@ -212,11 +213,12 @@ class Win32Env : public Env {
   // Windows has no hang-up signal to read the configuration again by.
   void TreatHangUpAsReload() override {}
   bool TakeReloadRequest() override { return false; }
-  bool WatcherOfBoard(const std::string&, int64_t*) override { return false; }
-  Status AskRunningCopy(const std::string&, std::string_view, size_t,
+  bool WatcherOfBoard(const std::string& home_directory, int64_t* process) override {
+    return win32::ChannelServerProcess(home_directory, process);
+  }
+  Status AskRunningCopy(const std::string& home_directory, std::string_view request, size_t limit,
                         std::string* answer) override {
-    answer->clear();
-    return Status::Error(ERROR_NOT_SUPPORTED, "No watcher runs on Windows yet");
+    return win32::AskThroughChannel(home_directory, request, limit, answer);
   }
   Status OpenChangeWatch(std::unique_ptr<ChangeWatch>* watch) override {
     return win32::OpenDirectoryWatch(watch);
