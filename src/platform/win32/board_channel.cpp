@@ -245,6 +245,15 @@ Status PipeServer::TakeRequest(size_t limit, std::unique_ptr<CopyRequest>* reque
     state_ = State::kConnected;
   }
   if (state_ != State::kConnected) return Status::OK();
+  // The bytes are only read before the client is known; nothing is done with them unless it
+  // is believed. A start that only asked who serves the board closes without writing, and
+  // may be gone before it could be asked who it is.
+  std::string bytes;
+  DWORD error = transfer_.ReadMessage(pipe_.get(), limit, kRequestWaitMs, &bytes);
+  if (error == ERROR_BROKEN_PIPE && bytes.empty()) {
+    *request = std::make_unique<PipeCopyRequest>(*this, "");
+    return Status::OK();
+  }
   ULONG client = 0;
   std::string who = "a user this program cannot tell";
   if (!GetNamedPipeClientProcessId(pipe_.get(), &client) ||
@@ -254,10 +263,7 @@ Status PipeServer::TakeRequest(size_t limit, std::unique_ptr<CopyRequest>* reque
                           "A request from process " + std::to_string(client) + " of " + who +
                               ", neither this watcher's user nor an administrator, was refused");
   }
-  std::string bytes;
-  DWORD error = transfer_.ReadMessage(pipe_.get(), limit, kRequestWaitMs, &bytes);
-  // A start that only asked who serves the board closes without writing.
-  if (error != ERROR_SUCCESS && error != ERROR_BROKEN_PIPE) {
+  if (error != ERROR_SUCCESS) {
     EndConnection();
     return TransferError(error, "read");
   }
