@@ -223,7 +223,7 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
                              " in step; this start is not needed";
       // A window started from the desktop says so in a box, as it would show itself.
       if (messages_in_boxes_ && journal_request_.request == StartArguments::Request::kRun) {
-        ShowMessage(out, needless, kAppTitle, MessageIcon::kInformation);
+        ShowMessage(out, "A" + needless.substr(1), kAppTitle, MessageIcon::kInformation);
       } else {
         Say(err, needless);
       }
