@@ -300,12 +300,19 @@ Status OpenChannelServer(const std::string& home_directory,
   server->reset();
   std::string name;
   if (Status named = PipeName(home_directory, &name); !named.ok()) return named;
+  // Only the people the watcher serves may open the pipe: anyone else could hold its one
+  // instance, and the system's default lets everyone open it for reading. An elevated
+  // watcher's default would also shut out its own user's starts that are not elevated.
+  PSECURITY_DESCRIPTOR descriptor = OwnUserAndAdministratorsOnly();
+  if (descriptor == nullptr) return LastError("secure", kChannelShown);
+  SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
   UniqueHandle pipe(CreateNamedPipeA(
       name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
       PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-      kPipeBufferBytes, kPipeBufferBytes, 0, nullptr));
+      kPipeBufferBytes, kPipeBufferBytes, 0, &security));
+  DWORD error = pipe.valid() ? ERROR_SUCCESS : GetLastError();
+  LocalFree(descriptor);
   if (!pipe.valid()) {
-    DWORD error = GetLastError();
     if (error == ERROR_ACCESS_DENIED || error == ERROR_PIPE_BUSY) {
       return UntrustedError(error, "create", kChannelShown,
                             "Another program already answers on " + name);

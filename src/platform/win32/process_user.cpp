@@ -4,6 +4,9 @@
 
 #include "platform/win32/win32_file.h"
 
+// After windows.h.
+#include <sddl.h>
+
 namespace marlwick::win32 {
 namespace {
 
@@ -55,7 +58,30 @@ bool AdministratorsEnabled(HANDLE token) {
   return false;
 }
 
+// This process's user, or an empty piece when the system cannot tell.
+std::vector<char> OwnUser() {
+  HANDLE raw = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return {};
+  UniqueHandle token(raw);
+  return UserOf(token.get());
+}
+
 }  // namespace
+
+PSECURITY_DESCRIPTOR OwnUserAndAdministratorsOnly() {
+  std::vector<char> user = OwnUser();
+  char* sid_text = nullptr;
+  if (SidOf(user) == nullptr || !ConvertSidToStringSidA(SidOf(user), &sid_text)) return nullptr;
+  // Protected, so that nothing is inherited: the system, the administrators, this user.
+  std::string sddl = std::string("D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;") + sid_text + ")";
+  LocalFree(sid_text);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1,
+                                                            &descriptor, nullptr)) {
+    return nullptr;
+  }
+  return descriptor;
+}
 
 bool SameUserOrAdministrator(DWORD process, std::string* who) {
   UniqueHandle peer(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
@@ -66,13 +92,7 @@ bool SameUserOrAdministrator(DWORD process, std::string* who) {
   }
   UniqueHandle peer_token(raw_token);
   std::vector<char> peer_user = UserOf(peer_token.get());
-  HANDLE own_raw = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own_raw)) {
-    *who = "a user this program cannot compare with its own";
-    return false;
-  }
-  UniqueHandle own_token(own_raw);
-  std::vector<char> own_user = UserOf(own_token.get());
+  std::vector<char> own_user = OwnUser();
   if (SidOf(peer_user) == nullptr || SidOf(own_user) == nullptr) {
     *who = "a user this program cannot tell";
     return false;

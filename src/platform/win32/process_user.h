@@ -12,4 +12,9 @@ namespace marlwick::win32 {
 // could not be told. A process this one may not query is not believed.
 bool SameUserOrAdministrator(DWORD process, std::string* who);
 
+// A security descriptor that lets only this process's user, the Administrators group and the
+// system account in, with every right: the same people SameUserOrAdministrator believes. Freed
+// with LocalFree; null when the system cannot make it.
+PSECURITY_DESCRIPTOR OwnUserAndAdministratorsOnly();
+
 }  // namespace marlwick::win32
