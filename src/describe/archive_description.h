@@ -28,7 +28,6 @@ enum class BatchKind { kExtraction, kComment };
 // description file of any size.
 inline constexpr size_t kMaxDescriptionFileBytes = 1 << 20;
 
-// Finds a new file's description inside the file: an MP3's tags, or the FILE_ID.DIZ or
 // An ARCS.CFG entry as a run would use it, for the board check: its signature, the programs
 // its extract and comment commands start (as written, "" for no command) and whether the
 // system has them, and whether archives of this kind are read in-process instead of extracted.
@@ -42,6 +41,7 @@ struct ArchiverUse {
 };
 std::vector<ArchiverUse> ArchiverUses(Env& env, std::string_view config);
 
+// Finds a new file's description inside the file: an MP3's tags, or the FILE_ID.DIZ or
 // DESC.SDI of an archive, read in-process where the archive library can (see
 // archive_member_reader.h) and the ARCS.CFG entry names a known archiver, else extracted with
 // the board's archiver command from ARCS.CFG through a generated batch file. Keeps the batch it

@@ -216,7 +216,9 @@ ExitStatus Application::Main(const std::string& command_line, std::ostream& out,
       }
       bool quiet = AnyOn(command_line, {kQuietSwitches[0], kQuietSwitches[1]});
       if (quiet && journal_request_.request == StartArguments::Request::kRun) {
-        return HandOver({HandoverRequest::Kind::kSynchronise, "", std::nullopt}, process, out, err);
+        return HandOver(
+            {HandoverRequest::Kind::kSynchronise, "", std::nullopt, report_path_.has_value()},
+            process, out, err);
       }
       std::string needless = "a watcher (marlwick --watch, process " + std::to_string(process) +
                              ") keeps the board in " + HomeDirectoryShown() +
@@ -353,6 +355,8 @@ ExitStatus Application::Watch(std::ostream& err) {
     Say(err, "a later start cannot be told that a watcher runs: " + marked.message());
   }
   env_.TreatHangUpAsReload();
+  // Every run is accounted for: a start that hands its run over may want its report.
+  context_.recorder = &account_;
   auto synchronise = [&](const std::string& database) {
     auto started = std::chrono::steady_clock::now();
     LocalTime started_at = env_.Now();
@@ -366,10 +370,12 @@ ExitStatus Application::Watch(std::ostream& err) {
     err << line;
     for (const std::string& lost : summary.lost_databases) Say(err, lost);
     err.flush();
-    // What a quiet run would have said, for a start that handed its run over.
+    // What a quiet run would have said, and its report, for a start that handed its run over.
     last_board_run_ =
-        HandoverAnswer{RunStatus(summary, completed), "", TroubleLines(summary, completed), line};
+        HandoverAnswer{RunStatus(summary, completed), "", TroubleLines(summary, completed), line,
+                       database.empty() ? ReportText("watch", started_at, summary, completed) : ""};
     WriteReport("watch", started_at, summary, completed, &err);
+    account_.Clear();  // also when the watcher keeps no report of its own
   };
   auto reload = [&] {
     if (!LoadSysPaths(context_)) Say(err, "SYSPATHS.CFG is gone; the board is read as it was");
@@ -423,15 +429,19 @@ ExitStatus Application::Watch(std::ostream& err) {
 HandoverAnswer Application::Serve(const std::optional<HandoverRequest>& request, WatchMode& mode) {
   if (!request) {
     return HandoverAnswer{static_cast<int>(ExitStatus::kNoSysPaths), "",
-                          "marlwick: the watcher refused a request it could not read\n", ""};
+                          "marlwick: the watcher refused a request it could not read\n", "", ""};
   }
   if (request->kind == HandoverRequest::Kind::kSynchronise) {
     mode.SynchroniseBoard();
-    return last_board_run_;
+    HandoverAnswer answer = last_board_run_;
+    if (!request->report) answer.report.clear();
+    return answer;
   }
   std::ostringstream out, err;
   ExitStatus status = Restore(request->database, request->since, out, err);
-  return HandoverAnswer{static_cast<int>(status), out.str(), err.str(), ""};
+  // What the restore wrote to the logs belongs to no synchronisation's report.
+  account_.Clear();
+  return HandoverAnswer{static_cast<int>(status), out.str(), err.str(), "", ""};
 }
 
 ExitStatus Application::HandOver(const HandoverRequest& request, int64_t watcher_process,
@@ -461,6 +471,14 @@ ExitStatus Application::HandOver(const HandoverRequest& request, int64_t watcher
   // A quiet run's summary is for a terminal; under cron only trouble speaks.
   if (watcher_ != nullptr) err << answer->summary;
   err.flush();
+  // The run's report is written here, where the start asked for it, as its own run would.
+  if (request.report) {
+    if (answer->report.empty()) {
+      Say(err, watcher + " sent no report of the run");
+      return ExitStatus::kRunFailed;
+    }
+    if (!SaveReport(answer->report, &err)) return ExitStatus::kRunFailed;
+  }
   return static_cast<ExitStatus>(answer->status);
 }
 
@@ -546,9 +564,8 @@ ExitStatus Application::PreviewRun(std::ostream& out, std::ostream& err) {
   return !RunFailed(summary, completed) && reported ? ExitStatus::kDone : ExitStatus::kRunFailed;
 }
 
-bool Application::WriteReport(const char* mode, const LocalTime& started, const RunSummary& summary,
-                              bool completed, std::ostream* err) {
-  if (!report_path_) return true;
+std::string Application::ReportText(const char* mode, const LocalTime& started,
+                                    const RunSummary& summary, bool completed) {
   RunReportFacts facts{mode,
                        HomeDirectoryShown(),
                        started,
@@ -556,9 +573,19 @@ bool Application::WriteReport(const char* mode, const LocalTime& started, const 
                        RunStatus(summary, completed),
                        completed,
                        session_.progress.SkippedDatabases()};
-  Status written = WriteJsonFile(env_, *report_path_,
-                                 RunReportDocument(account_, summary, facts, BoardTextUtf8()));
+  return JsonDocumentText(RunReportDocument(account_, summary, facts, BoardTextUtf8()));
+}
+
+bool Application::WriteReport(const char* mode, const LocalTime& started, const RunSummary& summary,
+                              bool completed, std::ostream* err) {
+  if (!report_path_) return true;
+  bool written = SaveReport(ReportText(mode, started, summary, completed), err);
   account_.Clear();
+  return written;
+}
+
+bool Application::SaveReport(const std::string& document, std::ostream* err) {
+  Status written = WriteJsonFile(env_, *report_path_, document);
   if (written.ok()) return true;
   std::string text = "cannot write the run report " + *report_path_ + ": " + written.message();
   if (err != nullptr) {

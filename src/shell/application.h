@@ -121,6 +121,11 @@ class Application : public EventPump, public MainWindowEvents {
   // written, which is said on `err`, or in a message box where there is none.
   bool WriteReport(const char* mode, const LocalTime& started, const RunSummary& summary,
                    bool completed, std::ostream* err);
+  // The report's text of the run that began at `started`, from what the account holds.
+  std::string ReportText(const char* mode, const LocalTime& started, const RunSummary& summary,
+                         bool completed);
+  // Writes a report's text to the --report file; as WriteReport.
+  bool SaveReport(const std::string& document, std::ostream* err);
   void cmdStop_Click();
   void TakeActivationRequest();
 

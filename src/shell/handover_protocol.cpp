@@ -22,7 +22,9 @@ std::string EncodeHandoverRequest(const HandoverRequest& request) {
   std::string out;
   out += static_cast<char>(kHandoverVersion);
   out += static_cast<char>(request.kind);
-  if (request.kind == HandoverRequest::Kind::kRestore) {
+  if (request.kind == HandoverRequest::Kind::kSynchronise) {
+    out += static_cast<char>(request.report ? 1 : 0);
+  } else {
     out += static_cast<char>(request.database.size());
     out += request.database;
     out += static_cast<char>(request.since ? 1 : 0);
@@ -41,6 +43,9 @@ std::optional<HandoverRequest> DecodeHandoverRequest(std::string_view bytes) {
   HandoverRequest request;
   if (kind == static_cast<uint8_t>(HandoverRequest::Kind::kSynchronise)) {
     request.kind = HandoverRequest::Kind::kSynchronise;
+    uint64_t report = 0;
+    if (!in.Word(1, &report) || report > 1) return std::nullopt;
+    request.report = report == 1;
   } else if (kind == static_cast<uint8_t>(HandoverRequest::Kind::kRestore)) {
     request.kind = HandoverRequest::Kind::kRestore;
     uint64_t length = 0, has_since = 0, since = 0;
@@ -66,6 +71,7 @@ std::string EncodeHandoverAnswer(const HandoverAnswer& answer) {
   PutText(out, answer.output);
   PutText(out, answer.errors);
   PutText(out, answer.summary);
+  PutText(out, answer.report);
   return out;
 }
 
@@ -75,7 +81,7 @@ std::optional<HandoverAnswer> DecodeHandoverAnswer(std::string_view bytes) {
   ByteReader in(bytes);
   if (bytes.size() > kMaxHandoverAnswer || !in.Word(1, &version) || version != kHandoverVersion ||
       !in.Word(1, &status) || !TakeText(in, &answer.output) || !TakeText(in, &answer.errors) ||
-      !TakeText(in, &answer.summary) || !in.AtEnd()) {
+      !TakeText(in, &answer.summary) || !TakeText(in, &answer.report) || !in.AtEnd()) {
     return std::nullopt;
   }
   answer.status = static_cast<int>(status);

@@ -17,7 +17,7 @@ std::string JsonDocumentText(const nlohmann::ordered_json& document) {
   return document.dump(2) + "\n";
 }
 
-Status WriteJsonFile(Env& env, const std::string& path, const nlohmann::ordered_json& document) {
+Status WriteJsonFile(Env& env, const std::string& path, const std::string& text) {
   size_t separator = LastSeparator(path);
   std::string directory = separator == std::string::npos ? "." : path.substr(0, separator + 1);
   std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
@@ -27,7 +27,7 @@ Status WriteJsonFile(Env& env, const std::string& path, const nlohmann::ordered_
   std::unique_ptr<File> file;
   s = env.OpenFile(beside, Access::kWrite, Share::kDenyReadWrite, Disposition::kOpenExisting,
                    &file);
-  if (s.ok()) s = file->WriteAt(0, JsonDocumentText(document));
+  if (s.ok()) s = file->WriteAt(0, text);
   if (s.ok()) s = file->Sync();
   if (s.ok()) s = file->Close();
   if (s.ok()) s = env.ReplaceFile(beside, path);

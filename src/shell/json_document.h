@@ -19,8 +19,8 @@ std::string JsonText(const std::string& text);
 // The document, indented, with a line end.
 std::string JsonDocumentText(const nlohmann::ordered_json& document);
 
-// Writes `document` to `path` (a path as the file layer takes it) so that a reader never
-// finds half of it: a new file beside it, flushed, then renamed over it.
-Status WriteJsonFile(Env& env, const std::string& path, const nlohmann::ordered_json& document);
+// Writes a document's text (JsonDocumentText) to `path` (a path as the file layer takes it) so
+// that a reader never finds half of it: a new file beside it, flushed, then renamed over it.
+Status WriteJsonFile(Env& env, const std::string& path, const std::string& text);
 
 }  // namespace marlwick

@@ -38,8 +38,8 @@ class RunDriver {
   RunContext& context_;
   RunSession& session_;
   frmMain& form_;
-  // The error-log lines counted into a run's summary so far.
   LocalTime last_run_ended_;
+  // The error-log lines counted into a run's summary so far.
   int64_t failures_counted_ = 0;
   int64_t unwritten_counted_ = 0;
 };

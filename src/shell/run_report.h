@@ -13,7 +13,7 @@ namespace marlwick {
 
 // What a run report says beside the run's own account: how the run was started and ended.
 struct RunReportFacts {
-  std::string mode;   // "quiet", "window" or "preview"
+  std::string mode;   // "quiet", "window", "preview" or "watch"
   std::string board;  // the board's home directory on this system
   LocalTime started;
   LocalTime ended;

@@ -170,7 +170,10 @@ void WatchMode::Take(const Change& change, Clock::time_point now) {
   std::vector<std::string> databases = found->second;
   // The directory went: its databases are synchronised now and watched again by the next
   // renewal of the watches.
-  if (change.kind == ChangeKind::kDirectoryGone) databases_of_watch_.erase(found);
+  if (change.kind == ChangeKind::kDirectoryGone) {
+    databases_of_watch_.erase(found);
+    watch_.Remove(change.watch);
+  }
   if (change.kind != ChangeKind::kDirectoryGone && change.name.empty()) return;
   // What this program writes there itself (its report) is no upload.
   if (!change.name.empty() && actions_.own_file &&
@@ -185,7 +188,7 @@ void WatchMode::Take(const Change& change, Clock::time_point now) {
       case ChangeKind::kTouched:
       case ChangeKind::kWritten:
       case ChangeKind::kMovedIn:
-        waiting.files[change.name] = Arrival{now, change.kind != ChangeKind::kTouched};
+        waiting.files[change.name] = Arrival{change.kind != ChangeKind::kTouched};
         break;
       case ChangeKind::kRemoved:
         // A file that came and went while waiting (an upload's temporary name) is no
@@ -199,6 +202,8 @@ void WatchMode::Take(const Change& change, Clock::time_point now) {
       case ChangeKind::kRequest:
         break;
     }
+    // Everything that arrived went again: the database has nothing to wait for.
+    if (waiting.files.empty() && !waiting.removed) waiting_.erase(name);
   }
 }
 

@@ -57,7 +57,6 @@ class WatchMode {
  private:
   // A file that arrived in a database's directory and has not been synchronised yet.
   struct Arrival {
-    Clock::time_point changed;
     bool closed = false;  // closed after writing, or moved into place
   };
   // A database's arrivals: all of them are taken by its next run, which waits until none is

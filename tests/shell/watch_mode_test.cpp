@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "shell/handover_protocol.h"
@@ -84,6 +85,17 @@ class WatcherProcess {
     size_t n = 0;
     for (char digit = '0'; digit <= '9'; ++digit) n += LinesBeginning(lead + ": " + digit);
     return n;
+  }
+  // The processor time it has used so far, in clock ticks.
+  long CpuTicks() const {
+    std::string stat = ReadBytes("/proc/" + std::to_string(pid_) + "/stat");
+    // After the parenthesised command name: state and eleven more fields, then utime, stime.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string skipped;
+    for (int i = 0; i < 11; ++i) fields >> skipped;
+    long user = 0, system = 0;
+    fields >> user >> system;
+    return user + system;
   }
   // Sends the signal and returns the exit status, -1 when it did not exit.
   int Stop(int signal_number) {
@@ -199,6 +211,26 @@ TEST_F(WatchModeTest, ABurstGivesOneSynchronisationPerDatabase) {
   EXPECT_EQ(watcher.Stop(SIGINT), 128 + SIGINT);
 }
 
+TEST_F(WatchModeTest, AFileThatCameAndWentLeavesNothingWaitingAndAHardLinkCountsAtOnce) {
+  WatcherProcess watcher(dir_.Sub("watch.log"));
+  ASSERT_TRUE(watcher.FirstRunDone());
+  // An upload's temporary name, gone before it settled: no run, and no wait on nothing.
+  WriteBytes(board_.RootPath("FILES/UPLOADS/upload.part"), "part");
+  std::filesystem::remove(board_.RootPath("FILES/UPLOADS/upload.part"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  long before = watcher.CpuTicks();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_LT(watcher.CpuTicks() - before, sysconf(_SC_CLK_TCK) / 2);  // asleep, not spinning
+  EXPECT_EQ(watcher.Summaries("marlwick: UPLOADS"), 0u);
+
+  // A hard link is whole when made: no one closes it after writing.
+  WriteBytes(board_.RootPath("INCOMING/linked.txt"), "linked");
+  std::filesystem::create_hard_link(board_.RootPath("INCOMING/linked.txt"),
+                                    board_.RootPath("FILES/DOCS/linked.txt"));
+  EXPECT_TRUE(WaitUntil([&] { return Holds("DOCS", "LINKED.TXT"); }));
+  EXPECT_EQ(watcher.Stop(SIGTERM), 128 + SIGTERM);
+}
+
 TEST_F(WatchModeTest, ANewDatabaseIsWatchedAndAStartBesideTheWatcherIsTurnedAway) {
   WatcherProcess watcher(dir_.Sub("watch.log"));
   ASSERT_TRUE(watcher.FirstRunDone());
@@ -236,6 +268,13 @@ TEST_F(WatchModeTest, AQuietRunAndARestoreAreHandedToTheWatcher) {
   EXPECT_EQ(quiet.status, 0) << quiet.output;
   EXPECT_EQ(quiet.output, "");
   EXPECT_EQ(watcher.Summaries("marlwick"), 2u);
+  // Its report is the watcher's run, written where this start asked for it.
+  Outcome reported = RunProgram("/Q --report=" + dir_.Sub("handed.json"));
+  EXPECT_EQ(reported.status, 0) << reported.output;
+  std::string report = ReadBytes(dir_.Sub("handed.json"));
+  EXPECT_NE(report.find("\"mode\": \"watch\""), std::string::npos) << report;
+  EXPECT_NE(report.find("\"status\": 0"), std::string::npos) << report;
+  EXPECT_EQ(watcher.Summaries("marlwick"), 3u);
 
   std::filesystem::remove(board_.RootPath("FILES/UPLOADS/old.txt"));
   ASSERT_TRUE(WaitUntil([&] { return !Holds("UPLOADS", "OLD.TXT"); }));

@@ -108,7 +108,7 @@ class InotifyWatch : public ChangeWatch {
         if (!kind) continue;
         std::string name =
             event->len > 0 ? std::string(event->name, strnlen(event->name, event->len)) : "";
-        // A link is made whole at once: no one writes to it and closes it.
+        // A link, symbolic or hard, is made whole at once: no one writes to it and closes it.
         if ((event->mask & IN_CREATE) && MadeWhole(event->wd, name)) kind = ChangeKind::kWritten;
         changes->push_back(Change{*kind == ChangeKind::kLost ? -1 : event->wd, *kind, name});
       }
@@ -119,7 +119,7 @@ class InotifyWatch : public ChangeWatch {
     auto found = directories_.find(watch);
     struct stat st {};
     return found != directories_.end() && lstat((found->second + "/" + name).c_str(), &st) == 0 &&
-           S_ISLNK(st.st_mode);
+           (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1));
   }
 
   DirectoryResolver resolve_;

@@ -148,7 +148,9 @@ class PosixInstanceLock : public InstanceLock {
   }
 
   // A read lock of the record kind on the lock file's second byte: the kernel keeps it with
-  // the flock and tells any process that asks who holds it (WatcherHoldingLock).
+  // the flock and tells any process that asks who holds it (WatcherHoldingLock). The kernel
+  // drops such a lock as soon as this process closes any descriptor of the file, so nothing
+  // else in the watcher may open .marlwick.lock.
   Status MarkAsWatcher() override {
     struct flock mark {};
     mark.l_type = F_RDLCK;
