@@ -19,6 +19,16 @@ int32_t Checked(int64_t value) {
   return static_cast<int32_t>(value);
 }
 
+// The zone's offset from UTC of a local time whose zone is known: sign, hours, `separator`,
+// minutes.
+std::string ZoneOffsetText(const LocalTime& time, const char* separator) {
+  int magnitude = time.bias_minutes < 0 ? -time.bias_minutes : time.bias_minutes;
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%02d%s%02d", time.bias_minutes > 0 ? '-' : '+',
+                magnitude / 60 % 100, separator, magnitude % 60);
+  return text;
+}
+
 }  // namespace
 
 int32_t DayNumber(int32_t month, int32_t day, int32_t year) {
@@ -83,13 +93,7 @@ std::string LocalSecondsText(int64_t seconds) {
 
 std::string GetTimeZoneOffset(Env& env) {
   LocalTime now = env.Now();
-  if (!now.bias_known) return "";
-  int bias = now.bias_minutes;
-  int magnitude = bias < 0 ? -bias : bias;
-  char text[16];
-  std::snprintf(text, sizeof text, "%c%02d%02d", bias > 0 ? '-' : '+', magnitude / 60 % 100,
-                magnitude % 60);
-  return text;
+  return now.bias_known ? ZoneOffsetText(now, "") : "";
 }
 
 std::string Iso8601Text(const LocalTime& time) {
@@ -97,11 +101,7 @@ std::string Iso8601Text(const LocalTime& time) {
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", time.year, time.month, time.day,
                 time.hour, time.minute, time.second);
   std::string iso = text;
-  if (!time.bias_known) return iso;
-  int magnitude = time.bias_minutes < 0 ? -time.bias_minutes : time.bias_minutes;
-  std::snprintf(text, sizeof text, "%c%02d:%02d", time.bias_minutes > 0 ? '-' : '+',
-                magnitude / 60 % 100, magnitude % 60);
-  return iso + text;
+  return time.bias_known ? iso + ZoneOffsetText(time, ":") : iso;
 }
 
 const char* WeekdayName(int weekday) {

@@ -37,19 +37,20 @@ int64_t ClockSeconds(const LocalTime& t) {
 
 // The first bytes of a file, or of an archive in a database directory (through links: sysops
 // link files into several areas).
-std::string ReadShared(Env& env, const std::string& path, size_t limit, bool through_links) {
+Status ReadFileStart(Env& env, const std::string& path, size_t limit, bool through_links,
+                     std::string* bytes) {
+  bytes->clear();
   std::unique_ptr<File> file;
-  ThrowIfFailed(through_links ? env.OpenFileThroughLinks(path, Access::kRead, Share::kDenyNone,
-                                                         Disposition::kOpenExisting, &file)
-                              : env.OpenFile(path, Access::kRead, Share::kDenyNone,
-                                             Disposition::kOpenExisting, &file));
+  Status s = through_links ? env.OpenFileThroughLinks(path, Access::kRead, Share::kDenyNone,
+                                                      Disposition::kOpenExisting, &file)
+                           : env.OpenFile(path, Access::kRead, Share::kDenyNone,
+                                          Disposition::kOpenExisting, &file);
   // No more than the file holds: ARCS.CFG is read for every archive, and a buffer of the
   // whole limit would be cleared each time.
   uint64_t size = 0;
-  ThrowIfFailed(file->Size(&size));
-  std::string bytes;
-  ThrowIfFailed(file->ReadAt(0, static_cast<size_t>(std::min<uint64_t>(size, limit)), &bytes));
-  return bytes;
+  if (s.ok()) s = file->Size(&size);
+  if (s.ok()) s = file->ReadAt(0, static_cast<size_t>(std::min<uint64_t>(size, limit)), bytes);
+  return s;
 }
 
 // The path handed to the archiver: the file's own path on this system, quoted.
@@ -164,6 +165,11 @@ std::vector<ArchiverUse> ArchiverUses(Env& env, std::string_view config) {
   return uses;
 }
 
+Status ReadArchiverConfig(Env& env, const std::string& home_path, std::string* config) {
+  return ReadFileStart(env, BoardFilePath(home_path, kArchiverConfigName), kMaxDescriptionFileBytes,
+                       false, config);
+}
+
 std::string BuildCommandLine(const std::string& command, const std::string& value1,
                              const std::string& value2, const std::string& value3) {
   const std::string* values[] = {&value1, &value2, &value3};
@@ -199,14 +205,15 @@ std::string ArchiveDescriber::GetFileDescription(const std::string& given_path, 
       // Set first: a file that cannot be read is logged once a run, not once an archive.
       archivers_read_ = true;
       archivers_.reset();
-      std::string config_path = BoardFilePath(context_.SysPaths.HomePath, kArchiverConfigName);
-      if (FileExists(env, config_path)) {
-        archivers_ = ReadShared(env, config_path, kMaxDescriptionFileBytes, false);
-      }
+      std::string config;
+      Status read = ReadArchiverConfig(env, context_.SysPaths.HomePath, &config);
+      if (read.ok()) archivers_ = std::move(config);
+      if (!read.not_found()) ThrowIfFailed(read);
     }
     if (!archivers_ || !FileExists(env, path)) return;
 
-    std::string header = ReadShared(env, path, kHeaderBytes, true);
+    std::string header;
+    ThrowIfFailed(ReadFileStart(env, path, kHeaderBytes, true, &header));
     std::optional<ArchiverEntry> archiver = FindArchiver(*archivers_, header);
     if (!archiver) return;
 

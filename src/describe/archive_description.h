@@ -41,6 +41,10 @@ struct ArchiverUse {
 };
 std::vector<ArchiverUse> ArchiverUses(Env& env, std::string_view config);
 
+// ARCS.CFG of the home directory as a run reads it: shared with the board's programs, at most
+// kMaxDescriptionFileBytes of it. Not found when there is none.
+Status ReadArchiverConfig(Env& env, const std::string& home_path, std::string* config);
+
 // Finds a new file's description inside the file: an MP3's tags, or the FILE_ID.DIZ or
 // DESC.SDI of an archive, read in-process where the archive library can (see
 // archive_member_reader.h) and the ARCS.CFG entry names a known archiver, else extracted with

@@ -12,6 +12,7 @@
 #include "common/board_paths.h"
 #include "common/date_time.h"
 #include "common/error_log.h"
+#include "common/file_helpers.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "common/trap.h"
@@ -410,11 +411,8 @@ ExitStatus Application::Watch(std::ostream& err) {
     if (report_native.empty()) return false;
     std::string native;
     if (!env_.NativePath(BoardFilePath(directory, name), &native).ok()) return false;
-    if (native == report_native) return true;
-    size_t cut = LastSeparator(report_native);
-    std::string report_name =
-        cut == std::string::npos ? report_native : report_native.substr(cut + 1);
-    return name.rfind("." + report_name + ".", 0) == 0;
+    return native == report_native ||
+           name.rfind(JsonWorkFilePrefix(GetFileNameFromPath(report_native)), 0) == 0;
   };
   WatchMode mode(context_, *watch, err,
                  std::chrono::seconds(

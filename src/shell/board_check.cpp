@@ -50,15 +50,15 @@ PathFinding CheckPath(Env& env, const SysPathUse& use, const std::string& value)
     found.state = "not read";
     return found;
   }
-  if (IsBlankSysPath(value)) {
-    found.state = "empty";
-    // A run refuses to start without it.
-    found.problem = RunNeedsSysPath(use.member);
-    return found;
-  }
   // Only a directory a run cannot do without is a problem; the text and scratch directories
   // serve archive comments and are emptied when they are there.
   bool needed = RunNeedsSysPath(use.member);
+  if (IsBlankSysPath(value)) {
+    found.state = "empty";
+    // A run refuses to start without it.
+    found.problem = needed;
+    return found;
+  }
   if (Status s = env.NativePath(found.board_path, &found.directory); !s.ok()) {
     found.directory.clear();
     found.state = "unmapped";
@@ -124,10 +124,14 @@ void ReadFacts(RunContext& context, BoardCheck& check) {
 }
 
 void CheckArchivers(RunContext& context, BoardCheck& check) {
-  std::string path = BoardFilePath(context.SysPaths.HomePath, kArchiverConfigName);
-  check.archivers_file = FileExists(context.env, path);
-  if (!check.archivers_file) return;
-  check.archivers = ArchiverUses(context.env, ReadFileText(context.env, path));
+  std::string config;
+  Status read = ReadArchiverConfig(context.env, context.SysPaths.HomePath, &config);
+  check.archivers_file = !read.not_found();
+  if (!read.ok()) {
+    if (check.archivers_file) check.problems.push_back(read.message());
+    return;
+  }
+  check.archivers = ArchiverUses(context.env, config);
   for (const ArchiverUse& use : check.archivers) {
     for (const auto& [program, found] : {std::pair(use.extractor, use.extractor_found),
                                          std::pair(use.commenter, use.commenter_found)}) {
@@ -191,7 +195,8 @@ void AddActions(const RunContext& context, const RunAccount& account,
       found.held = true;
       action = "leave it alone: held by another program";
       found.problem = true;
-    } else if (!scanned->removed.empty() && scanned->removed.front().file_name == "*.*") {
+    } else if (!scanned->removed.empty() &&
+               scanned->removed.front().file_name == kEmptiedDatabaseEntry) {
       action = "empty it: its directory is missing (the journal keeps the records)";
       found.problem = true;
     } else if (!scanned->removed.empty()) {
@@ -206,17 +211,14 @@ void AddActions(const RunContext& context, const RunAccount& account,
   }
 }
 
-// The database scan of a run, on the preview's layer, told to `account`.
-Status PreviewDatabaseScan(RunSession& session, PreviewEnv& env, RunAccount& account) {
+// The database scan of a run, on the preview's layer, told to the context's recorder.
+Status PreviewDatabaseScan(RunSession& session, PreviewEnv& env) {
   RunContext& context = session.context;
   std::optional<PreviewDirectory> work;
   if (Status begun = BeginPreview(env, context.SysPaths, &work); !begun.ok()) return begun;
-  RunRecorder* recorder = context.recorder;
-  context.recorder = &account;
   context.reported_once.clear();
   session.progress.Reset();
   ScanDatabases(session);
-  context.recorder = recorder;
   env.End();
   return Status::OK();
 }
@@ -255,7 +257,7 @@ BoardCheck CheckBoard(RunSession& session, PreviewEnv& env) {
     ListDatabases(context, check);
   }
   if (paths_ready && check.walked) {
-    if (Status s = PreviewDatabaseScan(session, env, account); !s.ok()) {
+    if (Status s = PreviewDatabaseScan(session, env); !s.ok()) {
       check.problems.push_back(s.message());
     }
     AddActions(context, account, session.progress.SkippedDatabases(), check);

@@ -22,7 +22,7 @@ Status WriteJsonFile(Env& env, const std::string& path, const std::string& text)
   std::string directory = separator == std::string::npos ? "." : path.substr(0, separator + 1);
   std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
   std::string beside;
-  Status s = env.CreateUniqueTempFile(directory, "." + name + ".", &beside);
+  Status s = env.CreateUniqueTempFile(directory, JsonWorkFilePrefix(name), &beside);
   if (!s.ok()) return s;
   std::unique_ptr<File> file;
   s = env.OpenFile(beside, Access::kWrite, Share::kDenyReadWrite, Disposition::kOpenExisting,
@@ -34,5 +34,7 @@ Status WriteJsonFile(Env& env, const std::string& path, const std::string& text)
   if (!s.ok()) DeleteFileIfExists(env, beside);
   return s;
 }
+
+std::string JsonWorkFilePrefix(const std::string& name) { return "." + name + "."; }
 
 }  // namespace marlwick

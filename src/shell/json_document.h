@@ -22,5 +22,7 @@ std::string JsonDocumentText(const nlohmann::ordered_json& document);
 // Writes a document's text (JsonDocumentText) to `path` (a path as the file layer takes it) so
 // that a reader never finds half of it: a new file beside it, flushed, then renamed over it.
 Status WriteJsonFile(Env& env, const std::string& path, const std::string& text);
+// How the names of the files that WriteJsonFile makes beside the file `name` begin.
+std::string JsonWorkFilePrefix(const std::string& name);
 
 }  // namespace marlwick

@@ -258,7 +258,8 @@ void EmptyDatabase(RunSession& session, const DatabaseRecord& db, const std::str
   if (records >= 0) {
     unsettled.Settled();
     session.progress.AddFilesRemoved(records);
-    MarlwickLog(context, "*.*", Trim(db.Text(DatabaseRecordLayout::kName)), directory, false);
+    MarlwickLog(context, kEmptiedDatabaseEntry, Trim(db.Text(DatabaseRecordLayout::kName)),
+                directory, false);
     if (records > 0) {
       NoteEveryRecordLost(session, database.name(), records);
       session.lost_databases.push_back(

@@ -14,6 +14,8 @@ void ScanDatabases(RunSession& session);
 
 inline constexpr char kNoDescription[] = "<No Description>";
 inline constexpr char kLockedDatabaseText[] = "Database file was locked...";
+// The run log's one entry for a database emptied because its directory is gone.
+inline constexpr char kEmptiedDatabaseEntry[] = "*.*";
 
 // The run log's entry for a database left alone because another program holds its record
 // file, counted as a skipped database.
