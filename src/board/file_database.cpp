@@ -55,17 +55,6 @@ bool SameContent(Env& env, const std::string& a, const std::string& b) {
   return true;
 }
 
-// Writes a file this program alone uses and flushes it to disk before the swap relies on it.
-Status WriteDurably(Env& env, const std::string& path, const std::string& content) {
-  std::unique_ptr<File> file;
-  Status s = CreatePrivateFile(env, path, &file);
-  if (s.ok()) s = file->WriteAt(0, content);
-  if (s.ok()) s = file->Sync();
-  if (s.ok()) s = file->Close();
-  if (!s.ok()) DeleteFileIfExists(env, path);
-  return s;
-}
-
 // `length` bytes of a file from `offset`; false when the file has fewer.
 bool ReadPart(Env& env, const std::string& path, uint64_t offset, size_t length,
               std::string* content) {

@@ -92,11 +92,7 @@ Status RemovalJournal::Tidy(int64_t keep_since) {
   }
   bool torn = content.size != content.whole_size;
   if (!drops && !torn) return Status::OK();
-  std::unique_ptr<File> work;
-  s = CreatePrivateFile(env_, work_path_, &work);
-  if (s.ok()) s = work->WriteAt(0, kept);
-  if (s.ok()) s = work->Sync();
-  if (s.ok()) s = work->Close();
+  s = WriteDurably(env_, work_path_, kept);
   if (s.ok()) s = env_.ReplaceFile(work_path_, path_);
   if (!s.ok()) DeleteFileIfExists(env_, work_path_);
   return s;

@@ -67,6 +67,16 @@ Status CreatePrivateFile(Env& env, const std::string& path, std::unique_ptr<File
   return s;
 }
 
+Status WriteDurably(Env& env, const std::string& path, std::string_view content) {
+  std::unique_ptr<File> file;
+  Status s = CreatePrivateFile(env, path, &file);
+  if (s.ok()) s = file->WriteAt(0, content);
+  if (s.ok()) s = file->Sync();
+  if (s.ok()) s = file->Close();
+  if (!s.ok()) DeleteFileIfExists(env, path);
+  return s;
+}
+
 bool CreateEmptyFile(Env& env, const std::string& path, bool overwrite) {
   return CreateEmptyFileStatus(env, path, overwrite).ok();
 }

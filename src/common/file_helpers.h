@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/env.h"
 
@@ -28,6 +29,10 @@ DirectoryState GetDirectoryState(Env& env, const std::string& path, std::string*
 // marker), made its user's alone (File::MakePrivate); `file` holds it open for writing, or,
 // without `file`, it is left empty and closed.
 Status CreatePrivateFile(Env& env, const std::string& path, std::unique_ptr<File>* file = nullptr);
+
+// Writes a file this program alone uses (CreatePrivateFile) whole and flushes it to disk, so
+// that a swap or a replacement may rely on it; removes it when any step fails.
+Status WriteDurably(Env& env, const std::string& path, std::string_view content);
 
 // Creates the file empty (truncating it when `overwrite`); true also when it existed and was
 // left alone, false when creating failed. CreateEmptyFileStatus says why.

@@ -24,12 +24,7 @@ Status WriteJsonFile(Env& env, const std::string& path, const std::string& text)
   std::string beside;
   Status s = env.CreateUniqueTempFile(directory, JsonWorkFilePrefix(name), &beside);
   if (!s.ok()) return s;
-  std::unique_ptr<File> file;
-  s = env.OpenFile(beside, Access::kWrite, Share::kDenyReadWrite, Disposition::kOpenExisting,
-                   &file);
-  if (s.ok()) s = file->WriteAt(0, text);
-  if (s.ok()) s = file->Sync();
-  if (s.ok()) s = file->Close();
+  s = WriteDurably(env, beside, text);
   if (s.ok()) s = env.ReplaceFile(beside, path);
   if (!s.ok()) DeleteFileIfExists(env, beside);
   return s;
